@@ -1,0 +1,68 @@
+// One escape sequence or control string in parsed form: its kind, numeric
+// parameters, private markers, intermediate bytes, final byte and, for
+// control strings, its text. Used both for what is received (fed one byte at
+// a time) and for what is sent (built, then turned into 7-bit bytes).
+#ifndef TAV_VT200_COMMAND_H
+#define TAV_VT200_COMMAND_H
+
+#include "platform/SupportDefs.h"
+#include "support/TavString.h"
+
+struct Command {
+    // Kinds of sequence (`type`).
+    enum : int32 {
+        TYPE_NONE = 0,
+        TYPE_ESC = 1,
+        TYPE_CSI = 2,
+        TYPE_DCS = 3,
+        TYPE_OSC = 4,
+        TYPE_PM = 5,
+        TYPE_APC = 6,
+        TYPE_TEXT = 7,  // the bytes of `data` stand for themselves
+    };
+    // Private-marker bits (`flags`).
+    enum : int32 {
+        MARK_LT = 1,   // '<'
+        MARK_EQ = 2,   // '='
+        MARK_GT = 4,   // '>'
+        MARK_QUES = 8, // '?'
+    };
+    enum : int32 {
+        MAX_PARAMS = 64,
+        MAX_INTERMEDIATES = 16,
+        // Control-string text beyond this many bytes is dropped, so that a
+        // remote computer cannot grow the emulator's memory without bound.
+        MAX_DATA = 4096,
+    };
+
+    int32 type;
+    int32 param_count;
+    int32 params[MAX_PARAMS];
+    bool param_set[MAX_PARAMS];
+    int32 flags;
+    int32 inter_count;
+    uchar intermediates[MAX_INTERMEDIATES];
+    TavString data;
+    uchar terminator;
+
+    Command();
+
+    void init();
+    bool setType(int32 kind);
+    bool addParam(int32 value, int32 markers = 0);
+    bool skipParam();
+    bool parseParamChar(uchar c);
+    bool parseInterChar(uchar c);
+    bool parseTermChar(uchar c);
+    bool setTerminator(uchar c);
+    bool parseDataChar(uchar c);
+    bool addData(uchar c);
+    bool addData(const TavString& text);
+    bool addIntermediates(const TavString& text);
+
+    TavString toSequence() const;
+    TavString paramsToString() const;
+    TavString toString() const;
+};
+
+#endif
