@@ -152,7 +152,8 @@ public:
     // Conversions. A null pointer for a flag or count is not written.
     // The text read as a number with strtol in the given base (0: the text
     // chooses); *ok tells whether the number ran to the end of the text or
-    // to white space. A null string gives 0 and false.
+    // to white space. A null string gives 0 and false. Only the length bytes
+    // are read, and a value beyond int32 saturates.
     int32 AsInt(int32 base = 10, bool* ok = nullptr) const;
     // The same with strtod; when the number is valid, *decimals is the count
     // of bytes after its decimal point (0 without one).
@@ -160,7 +161,9 @@ public:
     // Readable name of one byte: the control-character names below, "$ff",
     // or the byte itself. Names are borrowed from static text.
     static TavString CharToString(char c);
-    // The names of all bytes, separated by single blanks; never null.
+    // The names of all bytes, separated by single blanks. Always owned, also
+    // for a null or empty string; a text whose names would pass max_length
+    // gives the empty text.
     TavString AsSequence() const;
 
     // Comparisons, results exactly -1, 0 or +1.
