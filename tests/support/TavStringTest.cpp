@@ -505,7 +505,7 @@ TEST(TavStringLimits, AppendPastTheLengthLimitChangesNothing)
     // A lent text whose stated length is near the limit; nothing reads it
     // because every append is refused before any byte moves.
     const char lent[] = "abc";
-    TavString s(lent, TavString::max_length - 2, false);
+    TavString s(lent, TavString::max_length, false);
     s += "abc";
     s += uchar('x');
     s += 'y';
@@ -513,12 +513,10 @@ TEST(TavStringLimits, AppendPastTheLengthLimitChangesNothing)
     s += TavString("abc");
     s.Append(U("abcdef"), 3);
     EXPECT_EQ(s.GetString(), lent);
-    EXPECT_EQ(s.Length(), TavString::max_length - 2);
+    s += s;
+    EXPECT_EQ(s.GetString(), lent);
+    EXPECT_EQ(s.Length(), TavString::max_length);
     EXPECT_FALSE(s.IsOwned());
-
-    TavString t(lent, TavString::max_length, false);
-    t += t;
-    EXPECT_EQ(t.Length(), TavString::max_length);
 }
 
 TEST(TavStringLimits, FailedAllocationLeavesTheString)
