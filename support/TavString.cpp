@@ -175,8 +175,8 @@ TavString& TavString::operator=(const TavString& other)
 {
     if (this == &other)
         return *this;
-    // Take the new reference first: other may be a string that only this
-    // one's record keeps alive.
+    // The new reference is taken before the old one is dropped, so a record
+    // that both strings hold never passes through a count of 0.
     if (other.owned)
         buffer::addRef(other.record());
     release();
@@ -250,7 +250,9 @@ TavString& operator+=(TavString& string, char c)
 
 TavString& operator+=(TavString& string, const TavString& other)
 {
-    if (other.storage == nullptr || (other.length == 0 && !other.owned))
+    // Nothing to append only when the whole length word is 0: an owned empty
+    // string still turns a null one into an owned empty one.
+    if (other.length == 0 && !other.owned)
         return string;
     string.appendBytes(other.text(), int32(other.length));
     return string;

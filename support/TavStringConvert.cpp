@@ -176,18 +176,18 @@ TavString TavString::CharToString(char c)
 
 TavString TavString::AsSequence() const
 {
-    TavString result("");
     const uchar* bytes = *this;
-    int32 count = Length();
-    if (bytes == nullptr || count == 0)
-        return result;
-    int64 total = count - 1;
+    int32 count = bytes != nullptr ? Length() : 0;
+    int64 total = count > 0 ? count - 1 : 0;
     for (int32 i = 0; i < count; i++) {
         const char* name = nameOf(bytes[i]);
         total += name != nullptr ? int64(strlen(name)) : 1;
     }
     if (total > max_length)
-        return result;
+        count = total = 0;
+    // Measured first, so the result is one record of exactly its size; an
+    // empty text still gives an owned (not null) string.
+    TavString result;
     char* out = result.ResizeString(int32(total));
     if (out == nullptr)
         return result;
