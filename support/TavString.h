@@ -161,9 +161,9 @@ public:
     // Readable name of one byte: the control-character names below, "$ff",
     // or the byte itself. Names are borrowed from static text.
     static TavString CharToString(char c);
-    // The names of all bytes, separated by single blanks. Always owned, also
-    // for a null or empty string; a text whose names would pass max_length
-    // gives the empty text.
+    // The names of all bytes, separated by single blanks. Owned, also for a
+    // null or empty string (null only when no record can be allocated); a
+    // text whose names would pass max_length gives the empty text.
     TavString AsSequence() const;
 
     // Comparisons, results exactly -1, 0 or +1.
