@@ -1,4 +1,406 @@
+// Control sequences (CSI ... final): cursor motion, editing, the mode
+// operations, rendition, margins, tabs and the requests that are answered.
+//
+// Rows and columns are 0-based here, 1-based on the wire. Positions computed
+// from parameters are summed in 64 bits and saturated to 32 bits: a remote
+// computer that sends CSI 2147483647 A gets an extreme but defined position,
+// which the terminal then limits to its screen.
+#include <cstdint>
+
+#include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
-// Placeholder until control sequences are executed.
-void TavVT200::doCSI(Command&) {}
+namespace {
+
+typedef TavTerminalInterface Terminal;
+
+int32 saturate(int64 value)
+{
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return int32(value);
+}
+
+bool given(const Command& cmd, int32 index)
+{
+    return index >= 0 && index < cmd.param_count && index < Command::MAX_PARAMS && cmd.param_set[index];
+}
+
+// A parameter that is not given counts as 0.
+int32 value(const Command& cmd, int32 index)
+{
+    return given(cmd, index) ? cmd.params[index] : 0;
+}
+
+int32 paramCount(const Command& cmd)
+{
+    if (cmd.param_count < 0)
+        return 0;
+    return cmd.param_count > Command::MAX_PARAMS ? int32(Command::MAX_PARAMS) : cmd.param_count;
+}
+
+// Moves and character edits act at least once: absent, 0 and negative all mean 1.
+int64 countRule(const Command& cmd)
+{
+    int32 n = given(cmd, 0) ? cmd.params[0] : 1;
+    return n <= 0 ? 1 : n;
+}
+
+// Line insertion and deletion take a given 0 at its word.
+int64 lineRule(const Command& cmd)
+{
+    return given(cmd, 0) ? cmd.params[0] : 1;
+}
+
+// Erase selectors default to 0, "from the cursor on".
+int32 selectorRule(const Command& cmd)
+{
+    return value(cmd, 0);
+}
+
+bool noneOrZero(const Command& cmd)
+{
+    return cmd.param_count == 0 || (cmd.param_count == 1 && value(cmd, 0) == 0);
+}
+
+// The readable form of a sequence for a diagnostic line.
+struct Readable {
+    TavString text;
+    explicit Readable(const Command& cmd) : text(cmd.toString()) {}
+    const char* c_str() const { return text.GetString() != nullptr ? text.GetString() : ""; }
+};
+
+void reportUnknown(const Command& cmd)
+{
+    _debugPrintf("TavVT200: Unknown CSI: %s\n", Readable(cmd).c_str());
+}
+
+void reportUnknownDA(const Command& cmd)
+{
+    _debugPrintf("TavVT200: Unknown DA: %s\n", Readable(cmd).c_str());
+}
+
+// CUP and HVP. Each coordinate is replaced only when its parameter is given;
+// in origin mode they count from the region's corner and stop at its bottom
+// and right edges.
+void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
+{
+    int32 row = 0, col = 0, top = 0, bottom = 0, left = 0, right = 0;
+    terminal.GetCursor(&row, &col);
+    terminal.GetScrollRegion(&top, &bottom, &left, &right);
+    int64 r = row, c = col;
+    if (cmd.param_count == 0) {
+        r = origin ? top : 0;
+        c = origin ? left : 0;
+    } else {
+        if (given(cmd, 0))
+            r = int64(cmd.params[0]) - 1 + (origin ? top : 0);
+        if (given(cmd, 1))
+            c = int64(cmd.params[1]) - 1 + (origin ? left : 0);
+    }
+    if (origin) {
+        if (r > bottom)
+            r = bottom;
+        if (c > right)
+            c = right;
+    }
+    terminal.SetCursor(saturate(r), saturate(c));
+}
+
+// CHT: forward n tab stops, never past the right margin.
+void forwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n)
+{
+    int32 row = 0, col = 0, right = 0;
+    terminal.GetCursor(&row, &col);
+    terminal.GetScrollRegion(nullptr, nullptr, nullptr, &right);
+    const int32 last = int32(sizeof tab_stops / sizeof tab_stops[0]) - 1;
+    if (right > last)
+        right = last;
+    int32 target = right;
+    if (col < right) {
+        // Columns left of 0 hold no stops, so the scan can start at 0.
+        int64 count = 0;
+        for (int64 c = col < 0 ? 0 : int64(col) + 1; c <= right; c++) {
+            if (tab_stops[c] && ++count == n) {
+                target = int32(c);
+                break;
+            }
+        }
+    }
+    terminal.SetCursor(row, target);
+}
+
+// SGR: each code of a style bit is one read and one write of the style.
+struct StyleCode {
+    int32 code;
+    uint16 bit;
+    bool set;
+};
+
+// clang-format off
+const StyleCode sgr_styles[] = {
+    //  code  bit                           set
+    {   1,    Terminal::STYLE_BOLD,         true  },
+    {   4,    Terminal::STYLE_UNDERLINE,    true  },
+    {   5,    Terminal::STYLE_BLINK,        true  },
+    {   7,    Terminal::STYLE_INVERSE,      true  },
+    {  22,    Terminal::STYLE_BOLD,         false },
+    {  24,    Terminal::STYLE_UNDERLINE,    false },
+    {  25,    Terminal::STYLE_BLINK,        false },
+    {  27,    Terminal::STYLE_INVERSE,      false },
+};
+// clang-format on
+
+// Codes 30 to 39 choose the foreground (colour code - 29), 40 to 49 the
+// background (code - 39); 0 resets style and both colours; the rest are ignored.
+void selectRendition(Terminal& terminal, const Command& cmd)
+{
+    const int32 count = paramCount(cmd);
+    if (count == 0) {
+        terminal.SetStyle(0);
+        terminal.SetForeground(0);
+        terminal.SetBackground(0);
+        return;
+    }
+    for (int32 i = 0; i < count; i++) {
+        const int32 code = value(cmd, i);
+        if (code == 0) {
+            terminal.SetStyle(0);
+            terminal.SetForeground(0);
+            terminal.SetBackground(0);
+        } else if (code >= 30 && code <= 39) {
+            terminal.SetForeground(code - 29);
+        } else if (code >= 40 && code <= 49) {
+            terminal.SetBackground(code - 39);
+        } else {
+            for (const StyleCode& entry : sgr_styles) {
+                if (entry.code != code)
+                    continue;
+                const uint16 style = terminal.CurrentStyle();
+                terminal.SetStyle(entry.set ? uint16(style | entry.bit) : uint16(style & ~entry.bit));
+                break;
+            }
+        }
+    }
+}
+
+// DECSTBM: the region is passed on as asked (the terminal validates it), and
+// the cursor goes home.
+void setMargins(Terminal& terminal, const Command& cmd, bool origin)
+{
+    int32 rows = 0;
+    terminal.GetScreenSize(&rows, nullptr);
+    const int64 top = given(cmd, 0) ? int64(cmd.params[0]) - 1 : 0;
+    const int64 bottom = given(cmd, 1) ? int64(cmd.params[1]) - 1 : int64(rows) - 1;
+    terminal.SetScrollRegion(saturate(top), saturate(bottom));
+    if (origin) {
+        int32 t = 0, l = 0;
+        terminal.GetScrollRegion(&t, nullptr, &l, nullptr);
+        terminal.SetCursor(t, l);
+    } else {
+        terminal.SetCursor(0, 0);
+    }
+}
+
+}  // namespace
+
+void TavVT200::doCSI(Command& cmd)
+{
+    Terminal& term = *terminal;
+    const uchar final = cmd.terminator;
+
+    // Set, reset, save and restore of modes, one parameter at a time.
+    if (final == 'h' || final == 'l' || ((final == 's' || final == 'r') && cmd.flags == Command::MARK_QUES)) {
+        ModeOperation operation = final == 'h'   ? MODE_SET
+                                  : final == 'l' ? MODE_RESET
+                                  : final == 's' ? MODE_SAVE
+                                                 : MODE_RESTORE;
+        const int32 count = paramCount(cmd);
+        for (int32 i = 0; i < count; i++) {
+            const int32 number = value(cmd, i);
+            const int32 mode = find_mode(cmd.flags, number);
+            if (mode >= 0 && mode < MODE_COUNT)
+                doMode(OperatingMode(mode), operation);
+            else
+                _debugPrintf("TavVT200: Unknown Mode: %d (Flags=%d, Op=%d)\n", number, cmd.flags, int(operation));
+        }
+        return;
+    }
+
+    // The few sequences with private markers or intermediates that a VT220 knows.
+    if (cmd.flags != 0 || cmd.inter_count != 0) {
+        if (cmd.flags == Command::MARK_QUES && cmd.inter_count == 0 && final == 'n') {
+            doDSR(cmd);
+        } else if (cmd.flags == Command::MARK_GT && cmd.inter_count == 0 && final == 'c') {
+            if (noneOrZero(cmd))
+                sendDA(DA_SECONDARY);
+            else
+                reportUnknownDA(cmd);
+        } else if (cmd.flags == 0 && cmd.inter_count == 1 && cmd.intermediates[0] == '!' && final == 'p') {
+            // DECSTR, the soft reset; its parameters mean nothing.
+            reset_state();
+            Reset(false);
+        } else {
+            reportUnknown(cmd);
+        }
+        return;
+    }
+
+    int32 row = 0, col = 0, top = 0, bottom = 0;
+    switch (final) {
+        case '@': {  // ICH
+            const int64 n = countRule(cmd);
+            term.GetCursor(&row, &col);
+            term.InsertChars(col, saturate(col + n - 1), ' ', 0);
+            break;
+        }
+        case 'A':  // CUU
+        case 'B':  // CUD
+        case 'C':  // CUF
+        case 'D': {  // CUB
+            const int64 n = countRule(cmd);
+            term.GetCursor(&row, &col);
+            int64 r = row, c = col;
+            if (final == 'A')
+                r -= n;
+            else if (final == 'B')
+                r += n;
+            else if (final == 'C')
+                c += n;
+            else
+                c -= n;
+            term.SetCursor(saturate(r), saturate(c));
+            break;
+        }
+        case 'E': {  // CNL: at the bottom margin the region scrolls up instead
+            const int64 n = countRule(cmd);
+            term.GetCursor(&row, nullptr);
+            int64 r = int64(row) + n;
+            term.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+            if (r > bottom) {
+                term.ScrollRegion(saturate(bottom - r));
+                r = bottom;
+            }
+            term.SetCursor(saturate(r), 0);
+            break;
+        }
+        case 'F': {  // CPL: at the top margin the region scrolls down instead
+            const int64 n = countRule(cmd);
+            term.GetCursor(&row, nullptr);
+            int64 r = int64(row) - n;
+            term.GetScrollRegion(&top, nullptr, nullptr, nullptr);
+            if (r < top) {
+                term.ScrollRegion(saturate(top - r));
+                r = top;
+            }
+            term.SetCursor(saturate(r), 0);
+            break;
+        }
+        case 'H':  // CUP
+        case 'f':  // HVP
+            cursorPosition(term, cmd, modes[DECOM]);
+            break;
+        case 'I':  // CHT
+            forwardTab(term, tab_stops, countRule(cmd));
+            break;
+        case 'J':  // ED; erasing all of it scrolls the region's content away
+            switch (selectorRule(cmd)) {
+                case 0: term.EraseToScreenEnd(' ', term.CurrentStyle()); break;
+                case 1: term.EraseToScreenStart(' ', term.CurrentStyle()); break;
+                case 2:
+                    term.GetScrollRegion(&top, &bottom, nullptr, nullptr);
+                    term.ScrollRegion(saturate(-(int64(bottom) - top + 1)));
+                    break;
+                default: break;
+            }
+            break;
+        case 'K':  // EL
+            switch (selectorRule(cmd)) {
+                case 0: term.EraseToLineEnd(' ', term.CurrentStyle()); break;
+                case 1: term.EraseToLineStart(' ', term.CurrentStyle()); break;
+                case 2: term.EraseLine(' ', term.CurrentStyle()); break;
+                default: break;
+            }
+            break;
+        case 'L': {  // IL
+            const int64 n = lineRule(cmd);
+            term.GetCursor(&row, nullptr);
+            if (row < 0)
+                row = 0;
+            term.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+            term.ScrollLines(row, bottom, saturate(n));
+            break;
+        }
+        case 'M': {  // DL
+            const int64 n = lineRule(cmd);
+            term.GetCursor(&row, nullptr);
+            term.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+            term.ScrollLines(row, bottom, saturate(-n));
+            break;
+        }
+        case 'P': {  // DCH
+            const int64 n = countRule(cmd);
+            term.GetCursor(nullptr, &col);
+            term.DeleteChars(col, saturate(col + n - 1), ' ', 0);
+            break;
+        }
+        case 'X': {  // ECH
+            const int64 n = countRule(cmd);
+            term.GetCursor(nullptr, &col);
+            term.EraseChars(col, saturate(col + n - 1), ' ', 0);
+            break;
+        }
+        case 'c':  // DA
+            if (noneOrZero(cmd))
+                sendDA(DA_PRIMARY);
+            else
+                reportUnknownDA(cmd);
+            break;
+        case 'g':  // TBC
+            switch (value(cmd, 0)) {
+                case 0:
+                    term.GetCursor(nullptr, &col);
+                    if (col >= 0 && col < int32(sizeof tab_stops / sizeof tab_stops[0]))
+                        tab_stops[col] = false;
+                    break;
+                case 3:
+                    for (bool& stop : tab_stops)
+                        stop = false;
+                    break;
+                default: break;
+            }
+            break;
+        case 'm':  // SGR
+            selectRendition(term, cmd);
+            break;
+        case 'n':  // DSR
+            doDSR(cmd);
+            break;
+        case 'q':  // DECLL: there are no LEDs to light
+            break;
+        case 'r':  // DECSTBM
+            setMargins(term, cmd, modes[DECOM]);
+            break;
+        case 'x': {  // DECREQTPARM: no parity, 8 bits, 19200 baud both ways, x1 clock
+            Command answer;
+            answer.setType(Command::TYPE_CSI);
+            static const int32 parameters[] = {2, 1, 1, 120, 120, 1, 0};
+            for (int32 p : parameters)
+                answer.addParam(p);
+            answer.setTerminator('x');
+            sendCommand(answer);
+            break;
+        }
+        case 'y':  // DECTST: only the power-up test, which resets the terminal
+            if (cmd.param_count == 2 && value(cmd, 0) == 2 && value(cmd, 1) == 0) {
+                reset_state();
+                Reset(true);
+            }
+            break;
+        default:
+            reportUnknown(cmd);
+            break;
+    }
+}
