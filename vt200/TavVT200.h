@@ -132,6 +132,12 @@ protected:
     int32 saved_row;
     int32 saved_col;
     int32 saved_style;
+    // The ESC that entered state 1 arrived inside a control string, so a
+    // following '\' closes that string (the VT levels).
+    bool esc_in_string;
+    // An ESC has just closed a control string (the xterm level), so a
+    // following '\' is the rest of that ESC \ and is not shown.
+    bool pending_backslash;
 };
 
 #endif

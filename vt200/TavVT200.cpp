@@ -1,0 +1,125 @@
+#include "vt200/TavVT200.h"
+
+// The bytes that the receive machine handles itself; every other byte in
+// ground state is text. BEL, CR and NUL are left to the terminal, and the
+// C1 codes not listed here are shown as characters in ground state.
+const uchar TavVT200::special_chars[26] = {
+    0x05,  // ENQ
+    0x08,  // BS
+    0x09,  // HT
+    0x0a,  // LF
+    0x0b,  // VT
+    0x0c,  // FF
+    0x0e,  // SO
+    0x0f,  // SI
+    0x11,  // DC1 (XON)
+    0x13,  // DC3 (XOFF)
+    0x18,  // CAN
+    0x1a,  // SUB
+    0x1b,  // ESC
+    0x7f,  // DEL
+    0x84,  // IND
+    0x85,  // NEL
+    0x88,  // HTS
+    0x8d,  // RI
+    0x8e,  // SS2
+    0x8f,  // SS3
+    0x90,  // DCS
+    0x9b,  // CSI
+    0x9c,  // ST
+    0x9d,  // OSC
+    0x9e,  // PM
+    0x9f,  // APC
+};
+
+// Nonzero exactly for the bytes of special_chars, so that the table is
+// complete before any emulator exists (the constructor only checks it).
+uchar TavVT200::char_flags[256] = {
+    //       _0 _1 _2 _3 _4 _5 _6 _7 _8 _9 _a _b _c _d _e _f
+    /* 0_ */ 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1, 1, 0, 1, 1,
+    /* 1_ */ 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 0,
+    /* 2_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 3_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 4_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 5_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 6_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* 7_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1,
+    /* 8_ */ 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 1,
+    /* 9_ */ 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1,
+    /* a_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* b_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* c_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* d_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* e_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    /* f_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+// The one mode table: which parameter of SM/RM (with which private marker)
+// selects each mode, and its value after a reset. The pair (0, 2) stands in
+// five rows; a lookup always finds KAM, so the last four are reached only by
+// name (ESC = and ESC > for DECKPAM).
+const TavVT200::ModeInfo TavVT200::mode_table[MODE_COUNT] = {
+    //  flags value  initial  abbrv      name
+    {   0,     2,    false,   "KAM",     "Keyboard action"            },  // KAM
+    {   0,     4,    false,   "IRM",     "Insertion"                  },  // IRM
+    {   0,    12,    false,   "SRM",     "Send-receive"               },  // SRM
+    {   0,    20,    false,   "LNM",     "Linefeed"                   },  // LNM
+    {   8,     1,    false,   "DECCKM",  "Cursor key"                 },  // DECCKM
+    {   8,     2,    true,    "DECANM",  "ANSI/VT52"                  },  // DECANM
+    {   8,     3,    false,   "DECCOLM", "Column"                     },  // DECCOLM
+    {   8,     4,    false,   "DECSCLM", "Scrolling"                  },  // DECSCLM
+    {   8,     5,    false,   "DECSCNM", "Screen"                     },  // DECSCNM
+    {   8,     6,    false,   "DECOM",   "Origin"                     },  // DECOM
+    {   8,     7,    true,    "DECAWM",  "Wraparound"                 },  // DECAWM
+    {   8,     8,    true,    "DECARM",  "Auto-repeat"                },  // DECARM
+    {   8,     9,    false,   "MITMRM",  "Send MIT mouse"             },  // MITMRM
+    {   8,    18,    false,   "DECPFF",  "Print formfeed"             },  // DECPFF
+    {   8,    19,    true,    "DECPEX",  "Print extent"               },  // DECPEX
+    {   8,    25,    true,    "DECTCEM", "Text cursor"                },  // DECTCEM
+    {   8,    38,    false,   "DECTEX",  "Tektronix"                  },  // DECTEX
+    {   8,    40,    false,   "XTMACOL", "Allow column switch"        },  // XTMACOL
+    {   8,    41,    false,   "XTMCFIX", "Curses fix"                 },  // XTMCFIX
+    {   8,    42,    true,    "DECNRCM", "Character set"              },  // DECNRCM
+    {   8,    44,    false,   "XTMMBM",  "Margin bell"                },  // XTMMBM
+    {   8,    45,    false,   "XTMRWM",  "Reverse-wraparound"         },  // XTMRWM
+    {   8,    46,    false,   "XTMLOGM", "Logging"                    },  // XTMLOGM
+    {   8,    47,    false,   "XTMASM",  "Alternate screen"           },  // XTMASM
+    {   8,  1000,    false,   "XTMMWM",  "VT200 mouse report"         },  // XTMMWM
+    {   8,  1001,    false,   "XTMHMRM", "VT200 hilight mouse report" },  // XTMHMRM
+    {   0,     2,    false,   "DECKPAM", "Keypad"                     },  // DECKPAM
+    {   0,     2,    false,   "DECELR",  "Enable locator reports"     },  // DECELR
+    {   0,     2,    false,   "DECOLR",  "One-shot locator report"    },  // DECOLR
+    {   0,     2,    false,   "DECPLR",  "Pixel-unit locator reports" },  // DECPLR
+};
+
+TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
+    : TavEmulator(terminal),
+      state(0),
+      level(level),
+      vt52_row(0),
+      saved_row(0),
+      saved_col(0),
+      saved_style(0),
+      esc_in_string(false),
+      pending_backslash(false)
+{
+    for (int32 i = 0; i < MODE_COUNT; i++)
+        modes[i] = saved_modes[i] = false;
+    for (bool& stop : tab_stops)
+        stop = false;
+    // Written only if missing, so that emulators made on several threads
+    // never write the shared table at the same time.
+    for (uchar c : special_chars) {
+        if (char_flags[c] == 0)
+            char_flags[c] = 1;
+    }
+    // Take over the modes the terminal already shows instead of resetting it.
+    do_reset(true, false);
+}
+
+TavVT200::~TavVT200() {}
+
+void TavVT200::AttachTerminal(TavTerminalInterface& terminal)
+{
+    TavEmulator::AttachTerminal(terminal);
+}

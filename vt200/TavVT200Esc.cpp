@@ -1,0 +1,253 @@
+#include <cstdint>
+
+#include "platform/Debug.h"
+#include "vt200/TavVT200.h"
+
+namespace {
+
+// What an ESC final byte does. The VT52 command set (DECANM reset) reuses
+// the same finals with other meanings in a few rows.
+enum EscAction : uint8 {
+    UNKNOWN,    // reported as unrecognised
+    IGNORED,    // accepted, nothing happens
+    SAVE,       // DECSC
+    RESTORE,    // DECRC
+    ANSI_MODE,  // enter ANSI mode
+    KEYPAD_APP, // DECKPAM
+    KEYPAD_NUM, // DECKPNM
+    UP,
+    DOWN,
+    RIGHT,
+    LEFT,
+    INDEX,      // IND
+    NEXT_LINE,  // NEL
+    TAB_SET,    // HTS
+    HOME,
+    REVERSE,    // RI
+    ERASE_SCREEN_END,
+    ERASE_LINE_END,
+    OPEN_DCS,
+    VT52_ADDRESS,
+    IDENTIFY,
+    OPEN_CSI,
+    STRING_END, // ST
+    OPEN_OSC,
+    OPEN_PM,
+    OPEN_APC,
+    HARD_RESET, // RIS
+};
+
+struct EscRow {
+    uchar final;
+    EscAction ansi;
+    EscAction vt52;
+};
+
+const EscRow esc_table[] = {
+    // final  ANSI mode          VT52 mode
+    {  '7',   SAVE,              SAVE              },
+    {  '8',   RESTORE,           RESTORE           },
+    {  '<',   ANSI_MODE,         ANSI_MODE         },
+    {  '=',   KEYPAD_APP,        KEYPAD_APP        },
+    {  '>',   KEYPAD_NUM,        KEYPAD_NUM        },
+    {  'A',   UP,                UP                },
+    {  'B',   DOWN,              DOWN              },
+    {  'C',   RIGHT,             RIGHT             },
+    {  'D',   INDEX,             LEFT              },
+    {  'E',   NEXT_LINE,         NEXT_LINE         },
+    {  'H',   TAB_SET,           HOME              },
+    {  'I',   IGNORED,           REVERSE           },
+    {  'J',   ERASE_SCREEN_END,  ERASE_SCREEN_END  },
+    {  'K',   IGNORED,           ERASE_LINE_END    },
+    {  'M',   REVERSE,           REVERSE           },
+    {  'P',   OPEN_DCS,          OPEN_DCS          },
+    {  'Y',   VT52_ADDRESS,      VT52_ADDRESS      },
+    {  'Z',   IDENTIFY,          IDENTIFY          },
+    {  '[',   OPEN_CSI,          OPEN_CSI          },
+    {  '\\',  STRING_END,        STRING_END        },
+    {  ']',   OPEN_OSC,          IGNORED           },
+    {  '^',   OPEN_PM,           OPEN_PM           },
+    {  '_',   OPEN_APC,          IGNORED           },
+    {  'c',   HARD_RESET,        HARD_RESET        },
+    // SS2, SS3 and the other character-set and guarded-area controls.
+    {  ' ',   IGNORED,           IGNORED           },
+    {  'L',   IGNORED,           IGNORED           },
+    {  'N',   IGNORED,           IGNORED           },
+    {  'O',   IGNORED,           IGNORED           },
+    {  'V',   IGNORED,           IGNORED           },
+    {  'W',   IGNORED,           IGNORED           },
+    {  'X',   IGNORED,           IGNORED           },
+};
+
+EscAction esc_action(uchar final, bool vt52)
+{
+    for (const EscRow& row : esc_table) {
+        if (row.final == final)
+            return vt52 ? row.vt52 : row.ansi;
+    }
+    return UNKNOWN;
+}
+
+}  // namespace
+
+void TavVT200::doESC(Command& cmd)
+{
+    if (cmd.inter_count > 0) {
+        // Double-height and double-width lines are accepted but not drawn.
+        if (cmd.inter_count == 1 && cmd.intermediates[0] == '#' && cmd.terminator >= '3' && cmd.terminator <= '6')
+            return;
+    }
+    const EscAction action = cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM]);
+
+    // The introducers discard whatever was being collected and start a new
+    // record of their kind.
+    auto introduce = [this](int32 newState, int32 type) {
+        if (state != 0)
+            command.init();
+        state = newState;
+        command.type = type;
+    };
+
+    int32 row = 0, col = 0;
+    switch (action) {
+        case IGNORED:
+            break;
+        case SAVE:
+            terminal->GetCursor(&saved_row, &saved_col);
+            saved_style = terminal->CurrentStyle();
+            break;
+        case RESTORE:
+            terminal->SetCursor(saved_row, saved_col);
+            terminal->SetStyle(uint16(saved_style));
+            break;
+        case ANSI_MODE:
+            doMode(DECANM, MODE_SET);
+            break;
+        case KEYPAD_APP:
+            doMode(DECKPAM, MODE_SET);
+            break;
+        case KEYPAD_NUM:
+            doMode(DECKPAM, MODE_RESET);
+            break;
+        case UP:
+            terminal->GetCursor(&row, &col);
+            terminal->SetCursor(row > 0 ? row - 1 : 0, col);
+            break;
+        case DOWN:
+        {
+            int32 rows = 0;
+            terminal->GetCursor(&row, &col);
+            terminal->GetScreenSize(&rows, nullptr);
+            if (row < INT32_MAX)
+                row++;
+            if (row >= rows)
+                row = rows - 1;
+            terminal->SetCursor(row, col);
+            break;
+        }
+        case RIGHT:
+        {
+            int32 cols = 0;
+            terminal->GetCursor(&row, &col);
+            terminal->GetScreenSize(nullptr, &cols);
+            if (col < INT32_MAX)
+                col++;
+            if (col >= cols)
+                col = cols - 1;
+            terminal->SetCursor(row, col);
+            break;
+        }
+        case LEFT:
+            terminal->GetCursor(&row, &col);
+            terminal->SetCursor(row, col > 0 ? col - 1 : 0);
+            break;
+        case INDEX:
+        case NEXT_LINE:
+        {
+            int32 bottom = 0;
+            terminal->GetCursor(&row, &col);
+            terminal->GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+            if (row < bottom)
+                row++;
+            else
+                terminal->ScrollRegion(-1);
+            terminal->SetCursor(row, action == NEXT_LINE ? 0 : col);
+            break;
+        }
+        case REVERSE:
+        {
+            int32 top = 0;
+            terminal->GetCursor(&row, &col);
+            terminal->GetScrollRegion(&top, nullptr, nullptr, nullptr);
+            if (row > top)
+                row--;
+            else
+                terminal->ScrollRegion(1);
+            terminal->SetCursor(row, col);
+            break;
+        }
+        case TAB_SET:
+            terminal->GetCursor(nullptr, &col);
+            if (col >= 0 && col <= 511)
+                tab_stops[col] = true;
+            break;
+        case HOME:
+            terminal->SetCursor(0, 0);
+            break;
+        case ERASE_SCREEN_END:
+            terminal->EraseToScreenEnd(' ', terminal->CurrentStyle());
+            break;
+        case ERASE_LINE_END:
+            terminal->EraseToLineEnd(' ', terminal->CurrentStyle());
+            break;
+        case VT52_ADDRESS:
+            state = 8;
+            break;
+        case IDENTIFY:
+            sendDA(DA_IDENTIFY);
+            break;
+        case OPEN_CSI:
+            introduce(2, Command::TYPE_CSI);
+            break;
+        case OPEN_DCS:
+            introduce(3, Command::TYPE_DCS);
+            break;
+        case OPEN_OSC:
+            introduce(4, Command::TYPE_OSC);
+            break;
+        case OPEN_PM:
+            introduce(5, Command::TYPE_PM);
+            break;
+        case OPEN_APC:
+            introduce(6, Command::TYPE_APC);
+            break;
+        case STRING_END:
+            if (state != 7) {
+                _debugPrintf("TavVT200: String terminator outside of string.\n");
+                break;
+            }
+            switch (command.type) {
+                case Command::TYPE_DCS: doDCS(command); break;
+                case Command::TYPE_OSC: doOSC(command); break;
+                case Command::TYPE_PM:  doPM(command);  break;
+                case Command::TYPE_APC: doAPC(command); break;
+                default: _debugPrintf("TavVT200: Unknown state at string terminator.\n"); break;
+            }
+            command.init();
+            state = 0;
+            break;
+        case HARD_RESET:
+            if (state != 0)
+                command.init();
+            state = 0;
+            Reset(true);
+            break;
+        case UNKNOWN:
+        {
+            cmd.type = Command::TYPE_ESC;
+            const TavString text = cmd.toString();
+            _debugPrintf("TavVT200: Unknown ESC \"%s\"\n", text.IsNull() ? "" : text.GetString());
+            break;
+        }
+    }
+}

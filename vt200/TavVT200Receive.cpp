@@ -1,0 +1,319 @@
+#include <cstdint>
+#include <cstring>
+
+#include "platform/Debug.h"
+#include "vt200/TavVT200.h"
+
+namespace {
+
+const uchar ST = 0x9c;
+
+// Cursor arithmetic on positions the terminal reports: never overflows.
+int32 add_sat(int32 a, int64 b)
+{
+    const int64 sum = int64(a) + b;
+    if (sum > INT32_MAX)
+        return INT32_MAX;
+    if (sum < INT32_MIN)
+        return INT32_MIN;
+    return int32(sum);
+}
+
+bool is_intermediate(uchar c) { return c >= 0x20 && c <= 0x2f; }
+bool is_parameter(uchar c) { return c >= 0x30 && c <= 0x3f; }
+bool is_high_graphic(uchar c) { return c >= 0xa0; }
+// Finals of CSI and of the control-string introducers.
+bool is_csi_final(uchar c) { return (c >= 0x40 && c <= 0x7e) || is_high_graphic(c); }
+// Finals of an ESC sequence once the intermediates have been taken out.
+bool is_esc_final(uchar c) { return (c >= 0x20 && c <= 0x7e) || is_high_graphic(c); }
+bool is_string_text(uchar c) { return (c >= 0x20 && c <= 0x7e) || is_high_graphic(c); }
+
+}  // namespace
+
+void TavVT200::EmulateToTTY(const uchar* data, size_t n)
+{
+    while (n > 0) {
+        const uchar* end = EmuRemoteNextSpecial(data, n);
+        if (end > data) {
+            const size_t len = size_t(end - data);
+            if (modes[IRM]) {
+                // Insert mode opens room for the whole run before writing it.
+                int32 col = 0;
+                terminal->GetCursor(nullptr, &col);
+                terminal->InsertChars(col, add_sat(col, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
+                                      TavTerminalInterface::STYLE_INSERTED);
+            }
+            terminal->WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+            data = end;
+            n = len >= n ? 0 : n - len;
+        }
+        if (n == 0)
+            break;
+        if (EmuRemoteChar(*data)) {
+            if (modes[IRM]) {
+                int32 col = 0;
+                terminal->GetCursor(nullptr, &col);
+                terminal->InsertChars(col, col, ' ', TavTerminalInterface::STYLE_INSERTED);
+            }
+            terminal->WriteDisplay(data, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+        }
+        data++;
+        n--;
+    }
+    terminal->FlushDisplay();
+}
+
+const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
+{
+    if (state != 0 || n == 0 || pending_backslash)
+        return data;
+
+    // Plain text is scanned eight bytes at a time: a word whose bytes all
+    // lie in 0x20..0x7e holds no special byte, since every special byte is
+    // a control, DEL or a C1 code. Any other word is looked up byte by byte.
+    const uchar* p = data;
+    const uchar* const end = data + n;
+    constexpr uint64 ones = 0x0101010101010101ull;
+    constexpr uint64 highs = 0x8080808080808080ull;
+    while (size_t(end - p) >= 8) {
+        uint64 w;
+        memcpy(&w, p, 8);
+        // High bit of a byte set when: it is >= 0x80, it becomes >= 0x80
+        // plus one (0x7f), or it borrows when 0x20 is subtracted (< 0x20).
+        // A carry or borrow from a lower byte only adds false alarms.
+        if (((w | (w + ones) | (w - 0x20 * ones)) & highs) != 0) {
+            for (int i = 0; i < 8; i++) {
+                if (char_flags[p[i]])
+                    return p + i;
+            }
+        }
+        p += 8;
+    }
+    for (; p < end; p++) {
+        if (char_flags[*p])
+            return p;
+    }
+    return end;
+}
+
+void TavVT200::reset_state()
+{
+    if (state != 0)
+        command.init();
+    state = 0;
+}
+
+bool TavVT200::EmuRemoteChar(uchar c)
+{
+    // The backslash of an ESC \ that closed a string at the xterm level
+    // belongs to the terminator and is not shown; any other byte goes on.
+    if (pending_backslash) {
+        pending_backslash = false;
+        if (c == '\\' && state == 0)
+            return false;
+        if (state == 0 && char_flags[c] == 0)
+            return true;
+    }
+
+    // xterm ends a control string at any control character.
+    bool esc_ends_string = false;
+    if (level == LEVEL_XTERM && state == 7 && (c < 0x20 || (c >= 0x80 && c <= 0x9f))) {
+        esc_ends_string = c == 0x1b;
+        c = ST;
+    }
+
+    // Controls act in every state. At the xterm level most of them also
+    // abandon a sequence in progress; the VT terminals execute them and
+    // carry on with the sequence.
+    bool abort_in_xterm = false;
+    switch (c) {
+        case 0x05:  // ENQ: answerback
+        {
+            const uchar ack = 0x06;
+            terminal->SendToRemote(&ack, 1);
+            return false;
+        }
+        case 0x08:  // BS
+        {
+            int32 row = 0, col = 0;
+            terminal->GetCursor(&row, &col);
+            if (col > 0)
+                col--;
+            terminal->SetCursor(row, col);
+            abort_in_xterm = true;
+            break;
+        }
+        case 0x09:  // HT
+        {
+            int32 row = 0, col = 0, right = 0;
+            terminal->GetCursor(&row, &col);
+            col = add_sat(col, 1);
+            terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
+            if (col <= 511) {
+                if (col > right)
+                    col = right;
+                else
+                    while (col <= 511 && col <= right && !tab_stops[col])
+                        col++;
+            }
+            if (col > right)
+                col = right;
+            terminal->SetCursor(row, col);
+            abort_in_xterm = true;
+            break;
+        }
+        case 0x0a:  // LF
+        case 0x0b:  // VT
+        case 0x0c:  // FF
+        {
+            const uchar lf = '\n';
+            terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+            abort_in_xterm = true;
+            break;
+        }
+        case 0x0e:  // SO: character sets are not switched
+        case 0x0f:  // SI
+            abort_in_xterm = true;
+            break;
+        case 0x11:  // DC1 (XON): flow control is the host's
+        case 0x13:  // DC3 (XOFF)
+            return false;
+        case 0x18:  // CAN
+            reset_state();
+            return false;
+        case 0x1a:  // SUB: the cancelled sequence shows as an inverse '?'
+        {
+            reset_state();
+            const uchar mark = '?';
+            terminal->SetStyle(uint16(terminal->CurrentStyle() ^ TavTerminalInterface::STYLE_INVERSE));
+            terminal->WriteDisplay(&mark, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+            terminal->SetStyle(uint16(terminal->CurrentStyle() ^ TavTerminalInterface::STYLE_INVERSE));
+            return false;
+        }
+        case 0x1b:  // ESC
+            esc_in_string = state == 7;
+            state = 1;
+            return false;
+        default:
+            break;
+    }
+    if (abort_in_xterm) {
+        if (level == LEVEL_XTERM)
+            reset_state();
+        return false;
+    }
+
+    // An 8-bit C1 control is its 7-bit ESC form.
+    if (c >= 0x80 && c <= 0x9f) {
+        side_command.init();
+        side_command.type = Command::TYPE_ESC;
+        side_command.terminator = uchar(c - 0x40);
+        doESC(side_command);
+        if (esc_ends_string && state == 0)
+            pending_backslash = true;
+        return false;
+    }
+
+    switch (state) {
+        case 0:  // ground
+            return true;
+
+        case 1:  // after ESC
+            if (c == '\\') {
+                // ESC \ closes an open string exactly as the 8-bit ST does.
+                if (esc_in_string)
+                    state = 7;
+                esc_in_string = false;
+                side_command.init();
+                side_command.type = Command::TYPE_ESC;
+                side_command.terminator = '\\';
+                doESC(side_command);
+                if (state == 1)
+                    reset_state();
+                return false;
+            }
+            // In VT52 mode there are no intermediates: 0x20..0x2f are finals.
+            if (is_intermediate(c) && modes[DECANM]) {
+                command.parseInterChar(c);
+                return false;
+            }
+            if (is_esc_final(c)) {
+                command.parseTermChar(c);
+                command.type = Command::TYPE_ESC;
+                doESC(command);
+                if (state == 1)
+                    reset_state();
+                return false;
+            }
+            return true;
+
+        case 2:  // control sequence
+            if (is_parameter(c)) {
+                command.parseParamChar(c);
+                return false;
+            }
+            if (is_intermediate(c)) {
+                command.parseInterChar(c);
+                return false;
+            }
+            if (is_csi_final(c)) {
+                command.parseTermChar(c);
+                doCSI(command);
+                reset_state();
+                return false;
+            }
+            return true;
+
+        case 3:  // DCS, OSC, PM, APC parameters
+        case 4:
+        case 5:
+        case 6:
+            if (level == LEVEL_XTERM) {
+                // xterm takes only a number; the first other byte (usually
+                // ';') ends it.
+                if (c >= '0' && c <= '9')
+                    command.parseParamChar(c);
+                else {
+                    command.parseTermChar(c);
+                    state = 7;
+                }
+                return false;
+            }
+            if (is_parameter(c)) {
+                command.parseParamChar(c);
+                return false;
+            }
+            if (is_intermediate(c)) {
+                command.parseInterChar(c);
+                return false;
+            }
+            if (is_csi_final(c)) {
+                command.parseTermChar(c);
+                state = 7;
+                return false;
+            }
+            return true;
+
+        case 7:  // string text; Command bounds its length
+            if (is_string_text(c)) {
+                command.addData(c);
+                return false;
+            }
+            return true;
+
+        case 8:  // VT52 ESC Y: row
+            vt52_row = int32(c) - 32;
+            state = 9;
+            return false;
+
+        case 9:  // VT52 ESC Y: column
+            terminal->SetCursor(vt52_row, int32(c) - 32);
+            reset_state();
+            return false;
+
+        default:
+            state = 0;
+            _debugPrintf("TavVT200: Unknown emulator state!\n");
+            return false;
+    }
+}
