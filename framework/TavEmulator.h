@@ -51,6 +51,14 @@ public:
         KEY_KEYPAD = 0x20000,
     };
 
+    // The character passed to EmuTTYKeyPress for a key without a keymap entry
+    // whose text does not begin with well-formed UTF-8 (a stray continuation
+    // or invalid lead byte, a missing continuation byte, text cut short, an
+    // overlong form or an encoded surrogate), and for a character at or above
+    // U+10000, whose value could be taken for a special key value. Every
+    // other character is passed as its code point, below 0x10000.
+    static constexpr int32 REPLACEMENT_CHARACTER = 0xFFFD;
+
     explicit TavEmulator(TavTerminalInterface& terminal);
     ~TavEmulator() override;
 
@@ -70,6 +78,8 @@ public:
     // The operations through which a derived emulator takes part in the
     // message dispatch and the receive pump, in this slot order.
     virtual bool EmuTTYMessage(BMessage* msg);
+    // key is a special key value (KEY_...) or the key's character, 0 when
+    // the key has no text (see REPLACEMENT_CHARACTER).
     virtual bool EmuTTYKeyPress(BMessage* msg, int32 key, int32 modifiers);
     virtual bool EmuTTYMouseDown(BMessage* msg, BPoint where, int32 buttons);
     virtual bool EmuTTYMouseMove(BMessage* msg, BPoint where, int32 buttons);
