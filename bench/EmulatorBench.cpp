@@ -1,0 +1,111 @@
+// Feeds every corpus, in blocks of 4096 bytes as a pseudo-terminal read
+// delivers them, to every engine in one run. Each benchmark is named
+// corpus/engine and reports bytes per second, and, from one untimed pass
+// before the timed ones, the heap allocations per MB and the diagnostic
+// lines per MB. Allocations are also counted apart for the blocks that
+// printed no diagnostic line, since a diagnostic builds the readable text of
+// a sequence on the heap and is allowed to.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/CountingAllocator.h"
+#include "bench/Engines.h"
+#include "host/TavScreen.h"
+#include "platform/Debug.h"
+
+namespace tavbench {
+namespace {
+
+uint64_t diagnostic_lines = 0;
+
+void countDiagnostic(const char*, void*)
+{
+    diagnostic_lines++;
+}
+
+struct PassCount {
+    uint64_t allocations = 0;
+    uint64_t quietAllocations = 0;  // in blocks without a diagnostic line
+    uint64_t diagnostics = 0;
+};
+
+PassCount countingPass(Engine& engine, const Corpus& corpus)
+{
+    PassCount pass;
+    const uchar* data = corpus.bytes.data();
+    size_t left = corpus.bytes.size();
+    while (left > 0) {
+        size_t len = std::min(left, block_size);
+        uint64_t allocationsBefore = Allocations().calls;
+        uint64_t linesBefore = diagnostic_lines;
+        engine.Feed(data, len);
+        uint64_t allocations = Allocations().calls - allocationsBefore;
+        uint64_t lines = diagnostic_lines - linesBefore;
+        pass.allocations += allocations;
+        pass.diagnostics += lines;
+        if (lines == 0)
+            pass.quietAllocations += allocations;
+        data += len;
+        left -= len;
+    }
+    return pass;
+}
+
+void runEngine(benchmark::State& state, const EngineInfo* info, const Corpus* corpus)
+{
+    std::unique_ptr<Engine> engine = info->make();
+    PassCount pass = countingPass(*engine, *corpus);
+    for (auto _ : state)
+        FeedCorpus(*engine, *corpus);
+    double size = double(corpus->bytes.size());
+    double megabytes = size / 1e6;
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus->bytes.size()));
+    state.counters["allocs_per_MB"] = double(pass.allocations) / megabytes;
+    state.counters["quiet_allocs_per_MB"] = double(pass.quietAllocations) / megabytes;
+    state.counters["diag_per_MB"] = double(pass.diagnostics) / megabytes;
+}
+
+// The heap bytes of a screen of this size, per cell.
+std::string screenBytesPerCell(int32 rows, int32 cols)
+{
+    uint64_t before = Allocations().bytes;
+    auto* screen = new TavScreen(rows, cols);
+    uint64_t bytes = Allocations().bytes - before;
+    delete screen;
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", double(bytes) / double(rows * cols));
+    return text;
+}
+
+}  // namespace
+}  // namespace tavbench
+
+int main(int argc, char** argv)
+{
+    using namespace tavbench;
+    _set_debug_sink(countDiagnostic, nullptr, nullptr);
+
+    benchmark::Initialize(&argc, argv);
+    const char* only = getenv("TAV_BENCH_ONLY");
+    static std::vector<Corpus> corpora = LoadCorpora(CorporaFolder(), only != nullptr ? only : "");
+    if (corpora.empty()) {
+        fprintf(stderr, "no corpora in %s: make them with bench/make_corpora.py %s\n", CorporaFolder().c_str(),
+                CorporaFolder().c_str());
+        return 1;
+    }
+    for (const auto& [name, value] : TavSizes())
+        benchmark::AddCustomContext(name, value);
+    benchmark::AddCustomContext("TavScreen heap bytes per cell (24x80)", screenBytesPerCell(24, 80));
+    benchmark::AddCustomContext("TavScreen heap bytes per cell (50x132)", screenBytesPerCell(50, 132));
+
+    for (const Corpus& corpus : corpora)
+        for (const EngineInfo& info : AllEngines())
+            benchmark::RegisterBenchmark((corpus.name + "/" + info.name).c_str(), runEngine, &info, &corpus)
+                ->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,50 @@
+// Feeds one corpus to one engine, once, for a profiler:
+//     tav_bench_feed ENGINE CORPUS [BYTES]
+// BYTES limits the feed to the corpus's first bytes. Only FeedCorpus does
+// the work, so `valgrind --tool=callgrind --toggle-collect='tavbench::FeedCorpus*'`
+// counts the engine and nothing of the setup.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bench/Engines.h"
+#include "platform/Debug.h"
+
+namespace {
+
+void dropDiagnostic(const char*, void*) {}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tavbench;
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s ENGINE CORPUS [BYTES]\nengines:", argv[0]);
+        for (const EngineInfo& info : AllEngines())
+            fprintf(stderr, " %s", info.name);
+        fprintf(stderr, "\n");
+        return 2;
+    }
+    _set_debug_sink(dropDiagnostic, nullptr, nullptr);
+    const EngineInfo* info = FindEngine(argv[1]);
+    if (info == nullptr) {
+        fprintf(stderr, "no engine %s\n", argv[1]);
+        return 2;
+    }
+    std::vector<Corpus> corpora = LoadCorpora(CorporaFolder(), argv[2]);
+    if (corpora.empty()) {
+        fprintf(stderr, "no corpus %s in %s\n", argv[2], CorporaFolder().c_str());
+        return 2;
+    }
+    Corpus& corpus = corpora.front();
+    if (argc > 3) {
+        size_t limit = strtoull(argv[3], nullptr, 10);
+        if (limit < corpus.bytes.size())
+            corpus.bytes.resize(limit);
+    }
+    std::unique_ptr<Engine> engine = info->make();
+    FeedCorpus(*engine, corpus);
+    printf("%s %s %zu\n", info->name, corpus.name.c_str(), corpus.bytes.size());
+    return 0;
+}

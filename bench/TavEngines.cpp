@@ -1,0 +1,74 @@
+// Our emulator as benchmark engines: over the null terminal (its own cost)
+// and over TavScreen (the whole job of a host), both at the xterm level that
+// a host starts by default; and memchr for ESC, the ceiling of any scan.
+#include <cstring>
+
+#include "bench/Engines.h"
+#include "bench/NullTerminal.h"
+#include "host/TavScreen.h"
+#include "vt200/TavVT200.h"
+
+namespace tavbench {
+namespace {
+
+// The terminal is a member ahead of the emulator, so it is built first and
+// outlives it.
+template <typename Terminal>
+class TavEngine : public Engine {
+public:
+    TavEngine(int32 rows, int32 cols) : terminal(rows, cols), emulator(terminal, TavVT200::LEVEL_XTERM) {}
+    void Feed(const uchar* data, size_t len) override { emulator.EmulateToTTY(data, len); }
+
+private:
+    Terminal terminal;
+    TavVT200 emulator;
+};
+
+class Memchr : public Engine {
+public:
+    void Feed(const uchar* data, size_t len) override
+    {
+        const uchar* end = data + len;
+        size_t found = 0;
+        for (const uchar* p = data; p < end; p++) {
+            p = static_cast<const uchar*>(memchr(p, 0x1b, size_t(end - p)));
+            if (p == nullptr)
+                break;
+            found++;
+        }
+        benchmark_sink = found;
+    }
+
+private:
+    // Written and never read, so that the scan cannot be left out.
+    volatile size_t benchmark_sink = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> MakeTavNull(int32 rows, int32 cols)
+{
+    return std::make_unique<TavEngine<NullTerminal>>(rows, cols);
+}
+
+std::unique_ptr<Engine> MakeTavScreen(int32 rows, int32 cols)
+{
+    return std::make_unique<TavEngine<TavScreen>>(rows, cols);
+}
+
+std::unique_ptr<Engine> MakeMemchr()
+{
+    return std::make_unique<Memchr>();
+}
+
+std::vector<std::pair<std::string, std::string>> TavSizes()
+{
+    return {
+        {"sizeof(TavVT200)", std::to_string(sizeof(TavVT200))},
+        {"sizeof(Command)", std::to_string(sizeof(Command))},
+        {"sizeof(TavScreen)", std::to_string(sizeof(TavScreen))},
+        {"sizeof(TavCell)", std::to_string(sizeof(TavCell))},
+    };
+}
+
+}  // namespace tavbench
