@@ -1,0 +1,278 @@
+// The receive pump and state machine: runs of text, control characters in
+// every state, the differences between the levels, and sequences split
+// across blocks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "VT200Driver.h"
+
+namespace {
+
+using tavtest::splitMismatch;
+using tavtest::VT200Driver;
+
+const int32 XTERM = TavVT200::LEVEL_XTERM;
+const int32 VT220 = TavVT200::LEVEL_VT220;
+const int32 VT100 = TavVT200::LEVEL_VT100;
+const int32 VT52 = TavVT200::LEVEL_VT52;
+const int32 all_levels[] = {XTERM, VT220, VT100, VT52};
+
+struct Case {
+    const char* name;
+    int32 level;
+    std::string bytes;
+    std::string calls;  // without queries
+    std::string debug = "";
+    int32 cursorRow = 0;
+    int32 cursorCol = 0;
+};
+
+void runCases(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        auto setup = [&](VT200Driver& d) {
+            d.term.cursorRow = c.cursorRow;
+            d.term.cursorCol = c.cursorCol;
+        };
+        VT200Driver d(c.level);
+        setup(d);
+        EXPECT_EQ(d.run(c.bytes), c.calls) << c.name;
+        EXPECT_EQ(d.debug(), c.debug) << c.name;
+        EXPECT_EQ(d.emu().state, 0) << c.name;
+        EXPECT_EQ(splitMismatch(c.level, c.bytes, setup), "") << c.name;
+    }
+}
+
+TEST(Receive, TextRunsAndFlush)
+{
+    runCases({
+        {"text", VT220, "abc", "WriteDisplay(\"abc\",2)\nFlushDisplay()\n"},
+        {"empty block", VT220, "", "FlushDisplay()\n"},
+        {"text around a control", VT220, "ab\ncd", "WriteDisplay(\"ab\",2)\nWriteDisplay(\"\\n\",2)\nWriteDisplay(\"cd\",2)\nFlushDisplay()\n"},
+        // BEL, CR, NUL and DEL are the terminal's to show.
+        {"bell cr nul", VT220, std::string("a\x07\r\0b", 5), "WriteDisplay(\"a\\x07\\r\\x00b\",2)\nFlushDisplay()\n"},
+        {"DEL", VT220, "\x7f", "WriteDisplay(\"\\x7f\",2)\nFlushDisplay()\n"},
+        // C1 codes outside special_chars are text in ground state.
+        {"0x80 in ground", VT220, "\x80", "WriteDisplay(\"\\x80\",2)\nFlushDisplay()\n"},
+        {"utf-8 text", VT220, "\xc3\xa9t\xc3\xa9", "WriteDisplay(\"\\xc3\\xa9t\\xc3\\xa9\",2)\nFlushDisplay()\n"},
+    });
+}
+
+TEST(Receive, InsertModeOpensRoom)
+{
+    VT200Driver d(VT220);
+    d.emu().modes[TavVT200::IRM] = true;
+    d.term.cursorCol = 10;
+    EXPECT_EQ(d.run("hello"), "InsertChars(10,14,' ',128)\nWriteDisplay(\"hello\",2)\nFlushDisplay()\n");
+    // A byte shown from inside a sequence gets its own cell.
+    EXPECT_EQ(d.run("\x1b[\r"), "InsertChars(10,10,' ',128)\nWriteDisplay(\"\\r\",2)\nFlushDisplay()\n");
+}
+
+TEST(Receive, ControlCharacters)
+{
+    runCases({
+        {"ENQ answers ACK", VT220, "\x05", "SendToRemote(\"\\x06\")\nFlushDisplay()\n"},
+        {"BS", VT220, "\b", "SetCursor(3,6)\nFlushDisplay()\n", "", 3, 7},
+        {"BS at column 0", VT220, "\b", "SetCursor(3,0)\nFlushDisplay()\n", "", 3, 0},
+        {"LF VT FF", VT220, "\n\x0b\x0c",
+         "WriteDisplay(\"\\n\",2)\nWriteDisplay(\"\\n\",2)\nWriteDisplay(\"\\n\",2)\nFlushDisplay()\n"},
+        {"SO SI DC1 DC3", VT220, "\x0e\x0f\x11\x13", "FlushDisplay()\n"},
+        {"CAN", VT220, "\x18", "FlushDisplay()\n"},
+        {"SUB", VT220, "\x1a", "SetStyle(1)\nWriteDisplay(\"?\",2)\nSetStyle(0)\nFlushDisplay()\n"},
+        {"NEL as C1", VT220, "\x85", "SetCursor(4,0)\nFlushDisplay()\n", "", 3, 7},
+        {"IND as C1", VT220, "\x84", "SetCursor(4,7)\nFlushDisplay()\n", "", 3, 7},
+        {"RI as C1", VT220, "\x8d", "SetCursor(2,7)\nFlushDisplay()\n", "", 3, 7},
+        {"SS2 SS3 ignored", VT220, "\x8e\x8f", "FlushDisplay()\n"},
+        {"CSI as C1", VT220, "\x9b" "2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
+        {"ST alone", VT220, "\x9c", "FlushDisplay()\n", "TavVT200: String terminator outside of string.\n"},
+        {"VT52 cursor address", VT52, "\x1bY\x25\x30", "SetCursor(5,16)\nFlushDisplay()\n"},
+        // Positions go to the terminal as they are.
+        {"VT52 address below 0", VT52, "\x1bY\x01\x02", "SetCursor(-31,-30)\nFlushDisplay()\n"},
+    });
+}
+
+TEST(Receive, HorizontalTab)
+{
+    struct TabCase {
+        int32 col, right;
+        bool noStops;
+        int32 expect;
+    } cases[] = {
+        {0, 79, false, 8},     {3, 79, false, 8},     {8, 79, false, 16},
+        {75, 79, false, 79},   {79, 79, false, 79},   {100, 79, false, 79},
+        {0, 600, true, 512},   {511, 600, false, 512}, {600, 900, false, 601},
+        {0, 5, true, 5},
+    };
+    for (const TabCase& c : cases) {
+        VT200Driver d(VT220);
+        d.term.cursorRow = 2;
+        d.term.cursorCol = c.col;
+        d.term.regionRight = c.right;
+        if (c.noStops)
+            for (bool& stop : d.emu().tab_stops)
+                stop = false;
+        EXPECT_EQ(d.run("\t"), "SetCursor(2," + std::to_string(c.expect) + ")\nFlushDisplay()\n")
+            << c.col << " " << c.right;
+    }
+}
+
+TEST(Receive, ControlsInsideSequencesByLevel)
+{
+    runCases({
+        // The VT terminals execute the control and go on with the sequence.
+        {"CR in CSI", VT220, "\x1b[2\rJ", "WriteDisplay(\"\\r\",2)\nScrollRegion(-24)\nFlushDisplay()\n"},
+        {"BS in CSI", VT100, "\x1b[2\bJ", "SetCursor(0,4)\nScrollRegion(-24)\nFlushDisplay()\n", "", 0, 5},
+        {"LF in CSI", VT220, "\x1b[2\nJ", "WriteDisplay(\"\\n\",2)\nScrollRegion(-24)\nFlushDisplay()\n"},
+        {"ENQ in CSI", VT220, "\x1b[2\x05J", "SendToRemote(\"\\x06\")\nScrollRegion(-24)\nFlushDisplay()\n"},
+        {"CR after ESC", VT220, "\x1b\rD", "WriteDisplay(\"\\r\",2)\nSetCursor(1,0)\nFlushDisplay()\n"},
+        // xterm abandons the sequence at BS, HT, LF, VT, FF, SO and SI.
+        {"BS in CSI, xterm", XTERM, "\x1b[2\bJ", "SetCursor(0,4)\nWriteDisplay(\"J\",2)\nFlushDisplay()\n", "", 0, 5},
+        {"LF in CSI, xterm", XTERM, "\x1b[2\nJ", "WriteDisplay(\"\\n\",2)\nWriteDisplay(\"J\",2)\nFlushDisplay()\n"},
+        {"SO in CSI, xterm", XTERM, "\x1b[2\x0eJ", "WriteDisplay(\"J\",2)\nFlushDisplay()\n"},
+        {"CR in CSI, xterm", XTERM, "\x1b[2\rJ", "WriteDisplay(\"\\r\",2)\nScrollRegion(-24)\nFlushDisplay()\n"},
+        {"ENQ in CSI, xterm", XTERM, "\x1b[2\x05J", "SendToRemote(\"\\x06\")\nScrollRegion(-24)\nFlushDisplay()\n"},
+        // CAN and SUB cancel at every level.
+        {"CAN in CSI", VT220, "\x1b[2\x18J", "WriteDisplay(\"J\",2)\nFlushDisplay()\n"},
+        {"SUB in CSI", VT100, "\x1b[2\x1aJ",
+         "SetStyle(1)\nWriteDisplay(\"?\",2)\nSetStyle(0)\nWriteDisplay(\"J\",2)\nFlushDisplay()\n"},
+        {"CAN in VT52 address", VT52, "\x1bY\x18" "ab", "WriteDisplay(\"ab\",2)\nFlushDisplay()\n"},
+        // A C1 byte inside a sequence is run as its ESC form.
+        {"0x80 in CSI", VT220, "\x1b[2\x80J", "ScrollRegion(-24)\nFlushDisplay()\n", "TavVT200: Unknown ESC \"ESC @\"\n"},
+        {"CSI restarts CSI", VT220, "\x1b[5\x9b" "2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
+        {"C1 CSI after ESC", VT220, "\x1b\x9b" "2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
+        {"ESC restarts", VT220, "\x1b[5\x1b[2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
+        // In VT52 mode 0x20..0x2f after ESC are finals.
+        {"ESC ( B in ANSI mode", VT220, "\x1b(B", "FlushDisplay()\n", "TavVT200: Unknown ESC \"ESC ( B\"\n"},
+        {"ESC ( in VT52 mode", VT52, "\x1b(B", "WriteDisplay(\"B\",2)\nFlushDisplay()\n", "TavVT200: Unknown ESC \"ESC (\"\n"},
+    });
+}
+
+TEST(Receive, SplitSequences)
+{
+    const std::string cases[] = {
+        "\x1b[10;20H",
+        "ab\x1b[?25lcd\x1b[1;31mef",
+        "\x1b]0;title\x07tail",
+        "\x1bP1$qab\x9c" "after",
+        "\x1bP1$qab\x1b\\after",
+        "\x1b]2;x\x1b\\\\y",
+        "\x1b[2\r\bJ\x05",
+        "\x1b(B\x1b#6\x1b" "7\x1b" "8",
+    };
+    for (int32 level : all_levels)
+        for (const std::string& bytes : cases)
+            EXPECT_EQ(splitMismatch(level, bytes), "") << level;
+
+    VT200Driver d(VT220);
+    d.feedSplit("\x1b[10;20H", {1, 3, 4, 6});
+    EXPECT_EQ(d.term.calls(), "FlushDisplay()\nFlushDisplay()\nFlushDisplay()\nFlushDisplay()\nSetCursor(9,19)\nFlushDisplay()\n");
+}
+
+TEST(Receive, ResetStateDropsTheSequence)
+{
+    VT200Driver d(VT220);
+    d.feed("\x1b[12;3");
+    EXPECT_EQ(d.emu().state, 2);
+    d.emu().reset_state();
+    EXPECT_EQ(d.emu().state, 0);
+    EXPECT_EQ(d.emu().command.param_count, 0);
+    EXPECT_EQ(d.emu().command.type, 0);
+    EXPECT_EQ(d.run("H"), "WriteDisplay(\"H\",2)\nFlushDisplay()\n");
+}
+
+TEST(Receive, UnknownStateIsReported)
+{
+    VT200Driver d(VT220);
+    d.emu().state = 42;
+    EXPECT_EQ(d.run("ab"), "WriteDisplay(\"b\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(d.debug(), "TavVT200: Unknown emulator state!\n");
+    EXPECT_EQ(d.emu().state, 0);
+}
+
+// The fast scan must give exactly the table's answer.
+TEST(Receive, NextSpecialMatchesTheTable)
+{
+    VT200Driver d(VT220);
+    auto naive = [](const uchar* p, size_t n) {
+        for (size_t i = 0; i < n; i++)
+            if (TavVT200::char_flags[p[i]])
+                return p + i;
+        return p + n;
+    };
+    // Every byte value at every position of a short run of text.
+    for (int b = 0; b < 256; b++) {
+        for (size_t pos = 0; pos < 20; pos++) {
+            uchar buf[20];
+            memset(buf, 'a', sizeof buf);
+            buf[pos] = uchar(b);
+            for (size_t n = 0; n <= sizeof buf; n++)
+                ASSERT_EQ(d.emu().EmuRemoteNextSpecial(buf, n), naive(buf, n)) << b << " " << pos << " " << n;
+        }
+    }
+    // Random text drawn mostly from bytes near the word test's edges.
+    std::mt19937 rng(7);
+    const uchar edges[] = {0x1f, 0x20, 0x21, 0x7e, 0x7f, 0x80, 0x83, 0x84, 0x9f, 0xa0, 0xff, 0x00, 0x07, 0x0d, 'x'};
+    for (int round = 0; round < 2000; round++) {
+        uchar buf[64];
+        for (uchar& c : buf)
+            c = rng() % 4 ? edges[rng() % sizeof edges] : uchar(rng());
+        size_t n = rng() % 65;
+        ASSERT_EQ(d.emu().EmuRemoteNextSpecial(buf, n), naive(buf, n)) << round;
+    }
+    // Inside a sequence every byte is special.
+    d.feed("\x1b[");
+    const uchar text[] = "abc";
+    EXPECT_EQ(d.emu().EmuRemoteNextSpecial(text, 3), text);
+}
+
+TEST(Receive, SpecialCharsAndFlagsAgree)
+{
+    int count = 0;
+    for (int b = 0; b < 256; b++) {
+        bool listed = false;
+        for (uchar c : TavVT200::special_chars)
+            listed = listed || c == b;
+        EXPECT_EQ(TavVT200::char_flags[b] != 0, listed) << b;
+        count += listed;
+    }
+    EXPECT_EQ(count, 26);
+}
+
+// Any bytes at any level: nothing crashes, and memory stays bounded (run
+// under the sanitizers).
+TEST(Receive, RandomBytesAtEveryLevel)
+{
+    for (int32 level : all_levels) {
+        std::mt19937 rng(uint32(level) * 7919u + 1u);
+        VT200Driver d(level);
+        std::string block;
+        for (int round = 0; round < 300; round++) {
+            block.clear();
+            size_t n = rng() % 512;
+            for (size_t i = 0; i < n; i++) {
+                uint32 r = rng();
+                // Favour the bytes that steer the machine.
+                switch (r % 8) {
+                    case 0: block += char(0x1b); break;
+                    case 1: block += char(0x80 + (r >> 8) % 32); break;
+                    case 2: block += char((r >> 8) % 32); break;
+                    case 3: block += "0123456789;:?<=>"[(r >> 8) % 16]; break;
+                    default: block += char(r >> 8); break;
+                }
+            }
+            d.feed(block);
+            d.clear();
+            ASSERT_GE(d.emu().state, 0);
+            ASSERT_LE(d.emu().state, 9);
+            ASSERT_LE(d.emu().command.data.Length(), Command::MAX_DATA);
+            ASSERT_LE(d.emu().command.param_count, Command::MAX_PARAMS);
+            ASSERT_LE(d.emu().command.inter_count, Command::MAX_INTERMEDIATES);
+        }
+    }
+}
+
+}  // namespace
