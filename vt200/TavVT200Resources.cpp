@@ -116,7 +116,20 @@ constexpr std::array<char, block_size> build_block()
     return w.out;
 }
 
+// clang's AddressSanitizer would pad the block with a redzone inside the
+// section (GCC's leaves globals in sections of their own alone); the section
+// is to hold the block alone.
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAV_RESOURCE_NO_REDZONE __attribute__((no_sanitize("address")))
+#endif
+#endif
+#ifndef TAV_RESOURCE_NO_REDZONE
+#define TAV_RESOURCE_NO_REDZONE
+#endif
+
 // Nothing refers to the block; it is kept for the tools that read the file.
-[[gnu::section(".tav_resources"), gnu::used]] const std::array<char, block_size> resource_block = build_block();
+[[gnu::section(".tav_resources"), gnu::used]] TAV_RESOURCE_NO_REDZONE const std::array<char, block_size>
+    resource_block = build_block();
 
 }  // namespace
