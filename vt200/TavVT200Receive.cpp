@@ -147,6 +147,10 @@ bool TavVT200::EmuRemoteChar(uchar c)
         {
             int32 row = 0, col = 0, right = 0;
             terminal->GetCursor(&row, &col);
+            // A terminal that reports a column left of the screen shows the
+            // cursor in column 0; tabbing starts from there.
+            if (col < 0)
+                col = 0;
             col = add_sat(col, 1);
             terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
             if (col <= 511) {

@@ -3,6 +3,7 @@
 // across blocks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -106,6 +107,8 @@ TEST(Receive, HorizontalTab)
         {75, 79, false, 79},   {79, 79, false, 79},   {100, 79, false, 79},
         {0, 600, true, 512},   {511, 600, false, 512}, {600, 900, false, 601},
         {0, 5, true, 5},
+        // A column left of the screen tabs as column 0 does.
+        {-14, 79, false, 8},
     };
     for (const TabCase& c : cases) {
         VT200Driver d(VT220);
@@ -240,6 +243,32 @@ TEST(Receive, SpecialCharsAndFlagsAgree)
         count += listed;
     }
     EXPECT_EQ(count, 26);
+}
+
+namespace {
+size_t allocations = 0;
+void* countingAllocate(size_t size)
+{
+    allocations++;
+    return malloc(size);
+}
+}  // namespace
+
+// Once a string's room exists, text, ESC sequences, C1 controls and control
+// strings are received without a single string allocation.
+TEST(Receive, SteadyStateAllocatesNothing)
+{
+    VT200Driver d(XTERM);
+    const std::string title = "\x1b]2;" + std::string(Command::MAX_DATA + 10, 't') + "\x07";
+    const std::string traffic = title + "plain text\x1b" "D\x84\x85\x1b" "7\x1b" "8\x08\x09\x0e\x18\x1a" + title;
+    d.feed(traffic);
+    void* (*previous)(size_t) = TavString::allocate;
+    TavString::allocate = countingAllocate;
+    allocations = 0;
+    for (int i = 0; i < 20; i++)
+        d.feed(traffic);
+    TavString::allocate = previous;
+    EXPECT_EQ(allocations, 0u);
 }
 
 // Any bytes at any level: nothing crashes, and memory stays bounded (run
