@@ -2,7 +2,8 @@
 //     tav_bench_feed ENGINE CORPUS [BYTES]
 // BYTES limits the feed to the corpus's first bytes. Only FeedCorpus does
 // the work, so `valgrind --tool=callgrind --toggle-collect='tavbench::FeedCorpus*'`
-// counts the engine and nothing of the setup.
+// counts the engine and nothing of the setup. Diagnostic lines are dropped
+// unless TAV_BENCH_DIAGNOSTICS is set, when they go to standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,7 +27,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "\n");
         return 2;
     }
-    _set_debug_sink(dropDiagnostic, nullptr, nullptr);
+    if (getenv("TAV_BENCH_DIAGNOSTICS") == nullptr)
+        _set_debug_sink(dropDiagnostic, nullptr, nullptr);
     const EngineInfo* info = FindEngine(argv[1]);
     if (info == nullptr) {
         fprintf(stderr, "no engine %s\n", argv[1]);

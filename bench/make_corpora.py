@@ -182,18 +182,19 @@ def corpus_csi(size):
                                           40 + rng.randint(0, 9)))))
         return CSI + ";".join(params) + "m"
 
+    # Only sequences that a VT220 knows, so that the stream measures their
+    # execution rather than the reports of unrecognised ones.
     makers = (
         (12, lambda: CSI + n(24) + ";" + n(80) + "H"),       # CUP
         (2, lambda: CSI + n(24) + ";" + n(80) + "f"),        # HVP
         (3, lambda: CSI + "H"),
-        (4, lambda: CSI + maybe(10) + rng.choice("ABCD")),   # cursor moves
-        (2, lambda: CSI + maybe(80) + "G"),                  # CHA
-        (2, lambda: CSI + maybe(24) + "d"),                  # VPA
+        (5, lambda: CSI + maybe(10) + rng.choice("ABCD")),   # cursor moves
+        (2, lambda: CSI + maybe(3) + rng.choice("EF")),      # CNL CPL
+        (1, lambda: CSI + maybe(3) + "I"),                   # CHT
         (4, lambda: CSI + rng.choice(("", "0", "1", "2")) + "K"),  # EL
         (2, lambda: CSI + rng.choice(("", "0", "1", "2")) + "J"),  # ED
         (2, lambda: CSI + maybe(8) + rng.choice("@PX")),     # ICH DCH ECH
         (3, lambda: CSI + maybe(5) + rng.choice("LM")),      # IL DL
-        (2, lambda: CSI + maybe(5) + rng.choice("ST")),      # SU SD
         (10, sgr),
         (3, lambda: CSI + n(12) + ";" + str(rng.randint(13, 24)) + "r"),  # DECSTBM
         (1, lambda: CSI + "r"),
@@ -204,7 +205,6 @@ def corpus_csi(size):
         (1, lambda: ESC + "H"),                              # HTS
         (1, lambda: CSI + rng.choice(("", "0", "3")) + "g"),  # TBC
         (1, lambda: ESC + rng.choice("=>")),                 # keypad modes
-        (1, lambda: ESC + "(" + rng.choice("0B")),           # designate G0
         (3, lambda: "\t"),
         (2, lambda: "\b"),
         (6, lambda: CRLF),
