@@ -1,0 +1,360 @@
+#include "host/KeyDecoder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/InterfaceDefs.h"
+#include "platform/Message.h"
+
+namespace {
+
+constexpr int32 kShift = B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
+constexpr int32 kControl = B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
+constexpr int32 kAlt = B_OPTION_KEY | B_LEFT_OPTION_KEY;
+
+// The US keyboard: the raw key code of each printable ASCII character and
+// whether Shift gives it.
+struct KeyPosition {
+    int32 code;
+    bool shifted;
+};
+
+struct UsLayout {
+    KeyPosition keys[128] = {};
+    UsLayout()
+    {
+        static const struct {
+            int32 code;
+            const char* plain;
+            const char* shifted;
+        } rows[] = {
+            {0x11, "`1234567890-=", "~!@#$%^&*()_+"},
+            {0x27, "qwertyuiop[]\\", "QWERTYUIOP{}|"},
+            {0x3c, "asdfghjkl;'", "ASDFGHJKL:\""},
+            {0x4c, "zxcvbnm,./", "ZXCVBNM<>?"},
+        };
+        for (const auto& row : rows) {
+            for (size_t i = 0; row.plain[i] != '\0'; i++) {
+                keys[uchar(row.plain[i])] = {row.code + int32(i), false};
+                keys[uchar(row.shifted[i])] = {row.code + int32(i), true};
+            }
+        }
+        keys[' '] = {RAW_SPACE, false};
+    }
+};
+
+const UsLayout& usLayout()
+{
+    static const UsLayout layout;
+    return layout;
+}
+
+// xterm's modifier parameter: 1 plus 1 for Shift, 2 for Alt, 4 for Control
+// (8, Meta, is taken as Alt).
+int32 xtermModifiers(uint32 param)
+{
+    if (param < 2)
+        return 0;
+    uint32 bits = param - 1;
+    int32 m = 0;
+    if (bits & 1)
+        m |= kShift;
+    if (bits & (2 | 8))
+        m |= kAlt;
+    if (bits & 4)
+        m |= kControl;
+    return m;
+}
+
+// The special keys: their raw codes and the text that a VT220 sends for
+// them, which the host sends when the emulator declines a key.
+struct SpecialKey {
+    int32 code;
+    const char* text;
+};
+
+const SpecialKey key_up = {RAW_UP, "\x1b[A"};
+const SpecialKey key_down = {RAW_DOWN, "\x1b[B"};
+const SpecialKey key_right = {RAW_RIGHT, "\x1b[C"};
+const SpecialKey key_left = {RAW_LEFT, "\x1b[D"};
+const SpecialKey key_home = {RAW_HOME, "\x1b[1~"};
+const SpecialKey key_end = {RAW_END, "\x1b[4~"};
+
+// CSI n ~ by n.
+const SpecialKey tilde_keys[] = {
+    {0, nullptr},           {RAW_HOME, "\x1b[1~"},     {RAW_INSERT, "\x1b[2~"},   {RAW_DELETE, "\x1b[3~"},
+    {RAW_END, "\x1b[4~"},   {RAW_PAGE_UP, "\x1b[5~"},  {RAW_PAGE_DOWN, "\x1b[6~"}, {RAW_HOME, "\x1b[1~"},
+    {RAW_END, "\x1b[4~"},   {0, nullptr},              {0, nullptr},              {RAW_F1 + 0, "\x1b[11~"},
+    {RAW_F1 + 1, "\x1b[12~"}, {RAW_F1 + 2, "\x1b[13~"}, {RAW_F1 + 3, "\x1b[14~"}, {RAW_F1 + 4, "\x1b[15~"},
+    {0, nullptr},           {RAW_F1 + 5, "\x1b[17~"},  {RAW_F1 + 6, "\x1b[18~"},  {RAW_F1 + 7, "\x1b[19~"},
+    {RAW_F1 + 8, "\x1b[20~"}, {RAW_F1 + 9, "\x1b[21~"}, {0, nullptr},             {RAW_F1 + 10, "\x1b[23~"},
+    {RAW_F1 + 11, "\x1b[24~"},
+};
+
+// The keypad in application mode, ESC O and a letter from 'j' on; the text
+// is the key's meaning with Num Lock off.
+struct PadKey {
+    char final;
+    int32 code;
+    const char* bytes;
+    const char* text;
+};
+const PadKey pad_keys[] = {
+    {'j', RAW_PAD_STAR, "*", "*"},        {'k', RAW_PAD_PLUS, "+", "+"},      {'l', RAW_PAD_PLUS, "+", "+"},
+    {'m', RAW_PAD_MINUS, "-", "-"},       {'n', RAW_PAD_DOT, ".", "\x1b[3~"}, {'o', RAW_PAD_SLASH, "/", "/"},
+    {'p', RAW_PAD_0, "0", "\x1b[2~"},     {'q', RAW_PAD_1, "1", "\x1b[4~"},   {'r', RAW_PAD_2, "2", "\x1b[B"},
+    {'s', RAW_PAD_3, "3", "\x1b[6~"},     {'t', RAW_PAD_4, "4", "\x1b[D"},    {'u', RAW_PAD_5, "5", "5"},
+    {'v', RAW_PAD_6, "6", "\x1b[C"},      {'w', RAW_PAD_7, "7", "\x1b[1~"},   {'x', RAW_PAD_8, "8", "\x1b[A"},
+    {'y', RAW_PAD_9, "9", "\x1b[5~"},     {'M', RAW_PAD_ENTER, "\n", ""},
+};
+
+InputEvent special(const SpecialKey& key, int32 modifiers)
+{
+    InputEvent e;
+    e.key = key.code;
+    e.modifiers = modifiers;
+    e.text = key.text;
+    // The platform gives special keys a one-byte text of their own; an
+    // escape byte is as good as any, since the emulator reads the code.
+    e.bytes = "\x1b";
+    return e;
+}
+
+// Parses "n;m" parameters of a CSI sequence; false on anything else.
+bool parseParams(const std::string& params, uint32* values, size_t max, size_t* count)
+{
+    *count = 0;
+    size_t i = 0;
+    while (i <= params.size() && *count < max) {
+        uint32 v = 0;
+        while (i < params.size() && params[i] >= '0' && params[i] <= '9') {
+            v = v > 100000 ? v : v * 10 + uint32(params[i] - '0');
+            i++;
+        }
+        values[(*count)++] = v;
+        if (i == params.size())
+            return true;
+        if (params[i] != ';')
+            return false;
+        i++;
+    }
+    return false;
+}
+
+}  // namespace
+
+void InputEvent::ToMessage(BMessage* message) const
+{
+    message->MakeEmpty();
+    switch (kind) {
+        case Key:
+            message->what = B_KEY_DOWN;
+            message->AddInt32("key", key);
+            message->AddString("bytes", bytes.c_str());
+            message->AddInt32("modifiers", modifiers);
+            return;
+        case MouseDown: message->what = B_MOUSE_DOWN; break;
+        case MouseUp: message->what = B_MOUSE_UP; break;
+        case MouseMoved: message->what = B_MOUSE_MOVED; break;
+    }
+    message->AddPoint("where", BPoint(float(col) + 0.5f, float(row) + 0.5f));
+    message->AddInt32("buttons", buttons);
+    message->AddInt32("modifiers", modifiers);
+}
+
+void KeyDecoder::Feed(const uchar* data, size_t len, std::vector<InputEvent>& events)
+{
+    partial.append(reinterpret_cast<const char*>(data), len);
+    const uchar* p = reinterpret_cast<const uchar*>(partial.data());
+    const uchar* end = p + partial.size();
+    size_t used = 0;
+    while (p + used < end) {
+        size_t n = decodeOne(p + used, end, false, events);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    partial.erase(0, used);
+}
+
+void KeyDecoder::Flush(std::vector<InputEvent>& events)
+{
+    const uchar* p = reinterpret_cast<const uchar*>(partial.data());
+    const uchar* end = p + partial.size();
+    while (p < end)
+        p += decodeOne(p, end, true, events);
+    partial.clear();
+}
+
+size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::vector<InputEvent>& events)
+{
+    uchar b = *p;
+    size_t avail = size_t(end - p);
+    InputEvent e;
+
+    if (b == 0x1b) {
+        if (avail == 1) {
+            if (!final)
+                return 0;
+            e.key = RAW_ESCAPE;
+            e.bytes = e.text = "\x1b";
+            events.push_back(e);
+            return 1;
+        }
+        uchar next = p[1];
+        if (next == '[') {
+            // CSI: parameters, then a final byte (mouse reports carry three
+            // more bytes in the old form).
+            size_t i = 2;
+            bool sgrMouse = i < avail && p[i] == '<';
+            if (sgrMouse)
+                i++;
+            size_t start = i;
+            while (i < avail && p[i] >= 0x20 && p[i] < 0x40)
+                i++;
+            if (i >= avail)
+                return final ? avail : 0;
+            uchar fin = p[i];
+            std::string params(reinterpret_cast<const char*>(p + start), i - start);
+            size_t used = i + 1;
+            uint32 v[4] = {0, 0, 0, 0};
+            size_t count = 0;
+            bool ok = parseParams(params, v, 4, &count);
+            if (sgrMouse) {
+                if (ok && count == 3 && (fin == 'M' || fin == 'm')) {
+                    uint32 code = v[0];
+                    if (code & 64)
+                        return used;  // the wheel: nothing to report
+                    e.kind = fin == 'm' ? InputEvent::MouseUp : (code & 32) ? InputEvent::MouseMoved : InputEvent::MouseDown;
+                    static const int32 button_bits[4] = {B_PRIMARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON,
+                                                         B_SECONDARY_MOUSE_BUTTON, 0};
+                    e.buttons = e.kind == InputEvent::MouseUp ? 0 : button_bits[code & 3];
+                    e.modifiers = ((code & 4) ? kShift : 0) | ((code & 8) ? kAlt : 0) | ((code & 16) ? kControl : 0);
+                    e.col = v[1] > 0 ? int32(v[1] - 1) : 0;
+                    e.row = v[2] > 0 ? int32(v[2] - 1) : 0;
+                    events.push_back(e);
+                }
+                return used;
+            }
+            if (!ok)
+                return used;
+            int32 mods = count >= 2 ? xtermModifiers(v[1]) : 0;
+            switch (fin) {
+                case 'A': events.push_back(special(key_up, mods)); break;
+                case 'B': events.push_back(special(key_down, mods)); break;
+                case 'C': events.push_back(special(key_right, mods)); break;
+                case 'D': events.push_back(special(key_left, mods)); break;
+                case 'H': events.push_back(special(key_home, mods)); break;
+                case 'F': events.push_back(special(key_end, mods)); break;
+                case 'P':
+                case 'Q':
+                case 'R':
+                case 'S': events.push_back(special(tilde_keys[11 + (fin - 'P')], mods)); break;
+                case 'Z': {
+                    SpecialKey backTab = {RAW_TAB, "\x1b[Z"};
+                    InputEvent t = special(backTab, kShift);
+                    t.bytes = "\t";
+                    events.push_back(t);
+                    break;
+                }
+                case '~':
+                    if (v[0] < sizeof tilde_keys / sizeof tilde_keys[0] && tilde_keys[v[0]].text != nullptr)
+                        events.push_back(special(tilde_keys[v[0]], mods));
+                    break;
+                default: break;  // a key this host does not know
+            }
+            return used;
+        }
+        if (next == 'O') {
+            if (avail < 3)
+                return final ? avail : 0;
+            uchar fin = p[2];
+            switch (fin) {
+                case 'A': events.push_back(special(key_up, 0)); return 3;
+                case 'B': events.push_back(special(key_down, 0)); return 3;
+                case 'C': events.push_back(special(key_right, 0)); return 3;
+                case 'D': events.push_back(special(key_left, 0)); return 3;
+                case 'H': events.push_back(special(key_home, 0)); return 3;
+                case 'F': events.push_back(special(key_end, 0)); return 3;
+                case 'P':
+                case 'Q':
+                case 'R':
+                case 'S': events.push_back(special(tilde_keys[11 + (fin - 'P')], 0)); return 3;
+                default: break;
+            }
+            for (const PadKey& k : pad_keys) {
+                if (k.final == char(fin)) {
+                    e.key = k.code;
+                    e.bytes = k.bytes;
+                    e.text = k.text;
+                    e.enter = k.code == RAW_PAD_ENTER;
+                    events.push_back(e);
+                    return 3;
+                }
+            }
+            return 3;
+        }
+        // ESC before a key: the key with Alt, as xterm sends Meta.
+        size_t before = events.size();
+        size_t n = decodeOne(p + 1, end, final, events);
+        if (n == 0)
+            return 0;
+        if (events.size() > before && events.back().kind == InputEvent::Key) {
+            events.back().modifiers |= kAlt;
+            events.back().text = "\x1b" + events.back().text;
+        }
+        return n + 1;
+    }
+
+    if (b < 0x20 || b == 0x7f) {
+        e.bytes = std::string(1, char(b));
+        e.text = e.bytes;
+        switch (b) {
+            case '\r':
+            case '\n':
+                e.key = RAW_ENTER;
+                e.bytes = "\n";
+                e.enter = true;
+                break;
+            case '\t': e.key = RAW_TAB; break;
+            case 0x7f: e.key = RAW_BACKSPACE; break;
+            case 0x08:
+                e.key = RAW_BACKSPACE;
+                e.modifiers = kControl;
+                break;
+            case 0x00:
+                e.key = RAW_SPACE;
+                e.modifiers = kControl;
+                break;
+            default: {
+                // Control and a letter or one of @ [ \ ] ^ _.
+                char base = char(b + 0x40);
+                if (base >= 'A' && base <= 'Z')
+                    base = char(base + 0x20);
+                const KeyPosition& k = usLayout().keys[uchar(base)];
+                e.key = k.code != 0 ? k.code : RAW_NO_KEY;
+                e.modifiers = kControl | (k.shifted ? kShift : 0);
+            }
+        }
+        events.push_back(e);
+        return 1;
+    }
+
+    if (b < 0x80) {
+        const KeyPosition& k = usLayout().keys[b];
+        e.key = k.code != 0 ? k.code : RAW_NO_KEY;
+        e.modifiers = k.shifted ? kShift : 0;
+        e.bytes = e.text = std::string(1, char(b));
+        events.push_back(e);
+        return 1;
+    }
+
+    // A UTF-8 character: no key of the US layout.
+    size_t need = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+    if (avail < need && !final)
+        return 0;
+    need = std::min(need, avail);
+    e.bytes = e.text = std::string(reinterpret_cast<const char*>(p), need);
+    events.push_back(e);
+    return need;
+}

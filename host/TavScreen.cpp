@@ -1,0 +1,415 @@
+#include "host/TavScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Larger screens are refused rather than allocated: no terminal needs them
+// and a window-size report from a confused peer should not cost gigabytes.
+constexpr int32 kMaxDimension = 2000;
+
+int32 clampDimension(int32 n)
+{
+    return std::clamp<int32>(n, 1, kMaxDimension);
+}
+
+// Characters that never go into a cell: the C0 controls, DEL and the C1
+// controls (as bytes and as code points).
+bool isControl(uint32 ch)
+{
+    return ch < 0x20 || (ch >= 0x7f && ch < 0xa0);
+}
+
+}  // namespace
+
+TavScreen::TavScreen(int32 rowCount, int32 colCount)
+    : rows(clampDimension(rowCount)), cols(clampDimension(colCount))
+{
+    cells.assign(size_t(rows) * size_t(cols), TavCell{' ', 0, 0, 0, 0});
+    rowIndex.resize(size_t(rows));
+    for (int32 r = 0; r < rows; r++)
+        rowIndex[size_t(r)] = uint32(r);
+    regionBottom = rows - 1;
+}
+
+void TavScreen::SetCellSize(float width, float height)
+{
+    if (width > 0.0f && height > 0.0f) {
+        cellWidth = width;
+        cellHeight = height;
+    }
+}
+
+void TavScreen::Resize(int32 rowCount, int32 colCount)
+{
+    int32 newRows = clampDimension(rowCount);
+    int32 newCols = clampDimension(colCount);
+    if (newRows == rows && newCols == cols)
+        return;
+    // When the screen gets shorter the rows above the cursor give way, so
+    // that the line being typed on stays visible.
+    int32 shift = std::max<int32>(0, cursorRow - newRows + 1);
+    std::vector<TavCell> newCells(size_t(newRows) * size_t(newCols), TavCell{' ', 0, 0, 0, 0});
+    int32 keepRows = std::min(newRows, rows - shift);
+    int32 keepCols = std::min(newCols, cols);
+    for (int32 r = 0; r < keepRows; r++) {
+        const TavCell* from = Row(r + shift);
+        std::copy(from, from + keepCols, &newCells[size_t(r) * size_t(newCols)]);
+    }
+    cells.swap(newCells);
+    rows = newRows;
+    cols = newCols;
+    rowIndex.resize(size_t(rows));
+    for (int32 r = 0; r < rows; r++)
+        rowIndex[size_t(r)] = uint32(r);
+    cursorRow = std::clamp(cursorRow - shift, 0, rows - 1);
+    cursorCol = std::clamp(cursorCol, 0, cols - 1);
+    wrapPending = false;
+    regionTop = 0;
+    regionBottom = rows - 1;
+}
+
+void TavScreen::ResetTerminal(bool hard)
+{
+    pen = TavCell{' ', 0, 0, 0, 0};
+    regionTop = 0;
+    regionBottom = rows - 1;
+    modeFlags = 0;
+    linefeed = "\n";
+    enter = "\r";
+    wrapPending = false;
+    if (hard) {
+        std::fill(cells.begin(), cells.end(), pen);
+        cursorRow = 0;
+        cursorCol = 0;
+        pendingLength = 0;
+        pendingNeeded = 0;
+    }
+}
+
+void TavScreen::SetTitle(const char* text)
+{
+    title = text != nullptr ? text : "";
+    titleChanges++;
+}
+
+void TavScreen::GetScreenSize(int32* rowCount, int32* colCount) const
+{
+    if (rowCount != nullptr)
+        *rowCount = rows;
+    if (colCount != nullptr)
+        *colCount = cols;
+}
+
+void TavScreen::SetCursor(int32 row, int32 col)
+{
+    cursorRow = std::clamp(row, 0, rows - 1);
+    cursorCol = std::clamp(col, 0, cols - 1);
+    wrapPending = false;
+}
+
+void TavScreen::GetCursor(int32* row, int32* col) const
+{
+    if (row != nullptr)
+        *row = cursorRow;
+    if (col != nullptr)
+        *col = cursorCol;
+}
+
+int32 TavScreen::ColumnAt(float x) const
+{
+    float c = std::floor(x / cellWidth);
+    if (!(c >= 0.0f))  // negative or not a number
+        return 0;
+    return c >= float(cols - 1) ? cols - 1 : int32(c);
+}
+
+int32 TavScreen::RowAt(float y) const
+{
+    float r = std::floor(y / cellHeight);
+    if (!(r >= 0.0f))
+        return 0;
+    return r >= float(rows - 1) ? rows - 1 : int32(r);
+}
+
+void TavScreen::SetScrollRegion(int32 top, int32 bottom)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, rows - 1);
+    // A DEC terminal ignores margins that do not leave at least two lines.
+    if (top < bottom) {
+        regionTop = top;
+        regionBottom = bottom;
+    }
+}
+
+void TavScreen::GetScrollRegion(int32* top, int32* bottom, int32* left, int32* right) const
+{
+    if (top != nullptr)
+        *top = regionTop;
+    if (bottom != nullptr)
+        *bottom = regionBottom;
+    if (left != nullptr)
+        *left = 0;
+    if (right != nullptr)
+        *right = cols - 1;
+}
+
+uint8 TavScreen::colorIndex(int32 color)
+{
+    // 9 and 10 come from SGR 38 and 39 (extended and default colour); both
+    // show as the default colour here.
+    return color >= 1 && color <= 8 ? uint8(color) : 0;
+}
+
+TavCell TavScreen::blank(uchar fill, uint32 style) const
+{
+    // Erased cells take the current background, as on xterm.
+    return TavCell{isControl(fill) ? uint32(' ') : uint32(fill), uint8(style), 0, pen.bg, 0};
+}
+
+void TavScreen::fillRow(int32 row, int32 from, int32 to, TavCell cell)
+{
+    from = std::max(from, 0);
+    to = std::min(to, cols - 1);
+    if (from > to)
+        return;
+    TavCell* line = rowCells(row);
+    std::fill(line + from, line + to + 1, cell);
+}
+
+void TavScreen::ScrollLines(int32 top, int32 bottom, int32 n)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, rows - 1);
+    if (top > bottom || n == 0)
+        return;
+    int64 height = int64(bottom) - top + 1;
+    int64 count = n < 0 ? -int64(n) : int64(n);
+    TavCell empty = blank(' ', 0);
+    if (count >= height) {
+        for (int32 r = top; r <= bottom; r++)
+            fillRow(r, 0, cols - 1, empty);
+        return;
+    }
+    auto first = rowIndex.begin() + top;
+    auto last = rowIndex.begin() + bottom + 1;
+    int32 k = int32(count);
+    if (n < 0) {
+        std::rotate(first, first + k, last);
+        for (int32 r = bottom - k + 1; r <= bottom; r++)
+            fillRow(r, 0, cols - 1, empty);
+    } else {
+        std::rotate(first, last - k, last);
+        for (int32 r = top; r < top + k; r++)
+            fillRow(r, 0, cols - 1, empty);
+    }
+}
+
+void TavScreen::EraseChars(int32 from, int32 to, uchar fill, uint32 style)
+{
+    fillRow(cursorRow, from, to, blank(fill, style));
+}
+
+void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
+{
+    from = std::max(from, 0);
+    to = std::min(to, cols - 1);
+    if (from > to)
+        return;
+    int32 n = to - from + 1;
+    TavCell* line = rowCells(cursorRow);
+    std::copy(line + from + n, line + cols, line + from);
+    std::fill(line + cols - n, line + cols, blank(fill, style));
+    wrapPending = false;
+}
+
+void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
+{
+    from = std::max(from, 0);
+    if (from >= cols || to < from)
+        return;
+    int64 n = std::min<int64>(int64(to) - from + 1, int64(cols) - from);
+    TavCell* line = rowCells(cursorRow);
+    std::copy_backward(line + from, line + cols - n, line + cols);
+    std::fill(line + from, line + from + n, blank(fill, style));
+    wrapPending = false;
+}
+
+void TavScreen::EraseToLineEnd(uchar fill, uint32 style)
+{
+    fillRow(cursorRow, cursorCol, cols - 1, blank(fill, style));
+}
+
+void TavScreen::EraseToLineStart(uchar fill, uint32 style)
+{
+    fillRow(cursorRow, 0, cursorCol, blank(fill, style));
+}
+
+void TavScreen::EraseLine(uchar fill, uint32 style)
+{
+    fillRow(cursorRow, 0, cols - 1, blank(fill, style));
+}
+
+void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
+{
+    TavCell cell = blank(fill, style);
+    fillRow(cursorRow, cursorCol, cols - 1, cell);
+    for (int32 r = cursorRow + 1; r < rows; r++)
+        fillRow(r, 0, cols - 1, cell);
+}
+
+void TavScreen::EraseToScreenStart(uchar fill, uint32 style)
+{
+    TavCell cell = blank(fill, style);
+    for (int32 r = 0; r < cursorRow; r++)
+        fillRow(r, 0, cols - 1, cell);
+    fillRow(cursorRow, 0, cursorCol, cell);
+}
+
+void TavScreen::SendToRemote(const uchar* data, size_t len)
+{
+    if (remote != nullptr && len > 0)
+        remote->Send(data, len);
+}
+
+void TavScreen::lineFeed()
+{
+    wrapPending = false;
+    if (cursorRow == regionBottom)
+        ScrollLines(regionTop, regionBottom, -1);
+    else if (cursorRow < rows - 1)
+        cursorRow++;
+}
+
+void TavScreen::putChar(uint32 ch)
+{
+    if (wrapPending) {
+        wrapPending = false;
+        if ((modeFlags & MODE_NO_AUTOWRAP) == 0) {
+            cursorCol = 0;
+            lineFeed();
+        }
+    }
+    TavCell cell = pen;
+    cell.ch = ch;
+    rowCells(cursorRow)[cursorCol] = cell;
+    if (cursorCol < cols - 1)
+        cursorCol++;
+    else if ((modeFlags & MODE_NO_AUTOWRAP) == 0)
+        wrapPending = true;
+}
+
+void TavScreen::writeAscii(const uchar* data, size_t len)
+{
+    bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
+    TavCell cell = pen;
+    while (len > 0) {
+        if (wrapPending) {
+            wrapPending = false;
+            if (autowrap) {
+                cursorCol = 0;
+                lineFeed();
+            }
+        }
+        size_t room = size_t(cols - cursorCol);
+        size_t n = std::min(len, room);
+        TavCell* out = rowCells(cursorRow) + cursorCol;
+        for (size_t i = 0; i < n; i++) {
+            cell.ch = data[i];
+            out[i] = cell;
+        }
+        data += n;
+        len -= n;
+        if (n < room) {
+            cursorCol += int32(n);
+            continue;
+        }
+        cursorCol = cols - 1;
+        if (autowrap) {
+            wrapPending = true;
+        } else if (len > 0) {
+            // Without autowrap the rest of the run overwrites the last column.
+            cell.ch = data[len - 1];
+            out[n - 1] = cell;
+            len = 0;
+        }
+    }
+}
+
+void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
+{
+    if (data == nullptr)
+        return;
+    const uchar* end = data + len;
+    const uchar* p = data;
+    while (p < end) {
+        uchar b = *p;
+        if (pendingNeeded == 0 && b >= 0x20 && b < 0x7f) {
+            const uchar* q = p + 1;
+            while (q < end && *q >= 0x20 && *q < 0x7f)
+                q++;
+            writeAscii(p, size_t(q - p));
+            p = q;
+            continue;
+        }
+        p++;
+        if (pendingNeeded != 0) {
+            if ((b & 0xc0) == 0x80) {
+                pending[pendingLength++] = b;
+                if (pendingLength < pendingNeeded)
+                    continue;
+                uint32 ch = pending[0] & (0x7f >> pendingNeeded);
+                for (uint8 i = 1; i < pendingLength; i++)
+                    ch = (ch << 6) | (pending[i] & 0x3f);
+                bool valid = (pendingNeeded == 2 && ch >= 0x80) ||
+                             (pendingNeeded == 3 && ch >= 0x800 && (ch < 0xd800 || ch > 0xdfff)) ||
+                             (pendingNeeded == 4 && ch >= 0x10000 && ch <= 0x10ffff);
+                if (valid) {
+                    pendingNeeded = 0;
+                    pendingLength = 0;
+                    if (!isControl(ch))
+                        putChar(ch);
+                    continue;
+                }
+            }
+            // Not UTF-8 after all: the bytes held back stand for themselves
+            // (Latin-1), and this byte is looked at again on its own.
+            for (uint8 i = 0; i < pendingLength; i++)
+                if (!isControl(pending[i]))
+                    putChar(pending[i]);
+            bool consumed = pendingLength == pendingNeeded;
+            pendingNeeded = 0;
+            pendingLength = 0;
+            if (consumed)
+                continue;
+        }
+        switch (b) {
+            case '\n': lineFeed(); continue;
+            case '\r':
+                cursorCol = 0;
+                wrapPending = false;
+                continue;
+            case 0x07: bells++; continue;
+            default: break;
+        }
+        if (b < 0x80) {
+            if (b >= 0x20 && b < 0x7f)
+                putChar(b);  // a character that was held back by a broken sequence
+            continue;        // other controls and DEL are not shown
+        }
+        if (b >= 0xc2 && b <= 0xdf)
+            pendingNeeded = 2;
+        else if (b >= 0xe0 && b <= 0xef)
+            pendingNeeded = 3;
+        else if (b >= 0xf0 && b <= 0xf4)
+            pendingNeeded = 4;
+        if (pendingNeeded != 0) {
+            pending[0] = b;
+            pendingLength = 1;
+        } else if (!isControl(b)) {
+            putChar(b);
+        }
+    }
+}

@@ -1,0 +1,20 @@
+// The TERM value a program in the emulator runs with: the best installed
+// terminfo entry for the emulation type that asks for nothing the emulator
+// lacks.
+#ifndef TAV_HOST_TERM_CHOICE_H
+#define TAV_HOST_TERM_CHOICE_H
+
+#include <string>
+#include <vector>
+
+// The entries tried for a type, best first.
+const std::vector<std::string>& TermCandidates(const std::string& type);
+
+// Why an installed entry does not suit the emulator ("" when it does, or
+// "not installed").
+std::string TermUnsuitable(const std::string& name);
+
+// The first suitable candidate; "dumb" when none is.
+std::string ChooseTerm(const std::string& type);
+
+#endif

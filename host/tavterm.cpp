@@ -1,0 +1,432 @@
+// tavterm: the reference host of the emulator add-on. It lists the add-on's
+// types, replays recorded output through an emulator, runs a program in a
+// pseudo-terminal, or works as an interactive terminal.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/AddonLoader.h"
+#include "host/Interactive.h"
+#include "host/Options.h"
+#include "host/Pty.h"
+#include "host/ScreenFormat.h"
+#include "host/TavScreen.h"
+#include "host/TermChoice.h"
+#include "platform/Debug.h"
+
+namespace {
+
+const char usage_text[] =
+    "usage: tavterm [--addon PATH] [COMMAND [OPTIONS]]\n"
+    "\n"
+    "The reference host of the VT200/XTerm emulator add-on (libTavVT200.so).\n"
+    "\n"
+    "Commands:\n"
+    "  types                 the add-on's name, version, description and types\n"
+    "  replay [FILE|-]       feed recorded output (a file, or standard input) to\n"
+    "                        the emulator in blocks of 4096 bytes, as a\n"
+    "                        pseudo-terminal would, then print the screen\n"
+    "  run -- CMD [ARGS...]  run CMD in a pseudo-terminal through the emulator,\n"
+    "                        answer what it asks of the terminal, print the\n"
+    "                        final screen when it ends; exits with CMD's status\n"
+    "                        (124 after --timeout)\n"
+    "  (none)                on a terminal: run $SHELL in an interactive\n"
+    "                        terminal drawn on yours; it ends with the shell\n"
+    "\n"
+    "Options:\n"
+    "  --addon PATH          the emulator image (default: $TAV_ADDON, then the\n"
+    "                        build tree, then ../lib beside the binary)\n"
+    "  -t, --type TYPE       emulation type (default XTERM); see tavterm types\n"
+    "  -s, --size ROWSxCOLS  screen size (default 24x80; interactive: your\n"
+    "                        terminal's size)\n"
+    "  --format FORMAT       how the screen is printed:\n"
+    "                          text   one line per row, trailing blanks trimmed,\n"
+    "                                 then \"cursor ROW COL\" (0-based)\n"
+    "                          attrs  the same; a row with attributes is followed\n"
+    "                                 by a line of a tab, \"~\" and runs\n"
+    "                                 \" COL+COUNT:SPEC\", SPEC listing i (inverse),\n"
+    "                                 b (bold), k (blink), u (underline), fgN, bgN\n"
+    "                                 (colours 1 black to 8 white), comma-separated\n"
+    "                          ansi   the screen drawn with escape sequences\n"
+    "                          html   a self-contained HTML page\n"
+    "  --trace               show the add-on's diagnostic lines on standard error\n"
+    "  --answers             show what the emulator answers, on standard error\n"
+    "  --timeout S           run: stop CMD after S seconds\n"
+    "  --locale NAME         run, interactive: the program's locale (LC_ALL)\n"
+    "  --no-mouse            interactive: leave your terminal's mouse alone\n"
+    "  -h, --help            this text\n"
+    "\n"
+    "Programs run with TERM set to the best installed terminfo entry for the\n"
+    "type that asks for nothing the emulator lacks (xterm-color for XTERM,\n"
+    "vt220, vt100, vt52), and with LC_ALL=C: the emulated terminals are 8-bit\n"
+    "terminals, to which the bytes 0x80 to 0x9F are control characters, and\n"
+    "UTF-8 text is full of those bytes. Use --locale C.UTF-8 to ask for UTF-8\n"
+    "anyway.\n";
+
+// A line of the add-on's debug output, shown only with --trace and made
+// safe for the user's terminal first.
+void traceSink(const char* text, void*)
+{
+    std::string line = RemoveControls(text);
+    line += '\n';
+    fputs(line.c_str(), stderr);
+}
+
+void silentSink(const char*, void*) {}
+
+int fail(const std::string& message)
+{
+    fprintf(stderr, "tavterm: %s\n", message.c_str());
+    return 2;
+}
+
+std::string escapeBytes(const uchar* data, size_t len)
+{
+    std::string out;
+    for (size_t i = 0; i < len; i++) {
+        uchar c = data[i];
+        if (c == 0x1b) {
+            out += "\\e";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c < 0x20 || c >= 0x7f) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
+}
+
+// Shows each answer of the emulator, and passes it on to a program when
+// there is one.
+class AnswerSink : public TavScreen::Remote {
+public:
+    AnswerSink(bool show, Pty* pty) : show(show), pty(pty) {}
+    void Send(const uchar* data, size_t len) override
+    {
+        if (show)
+            fprintf(stderr, "answer \"%s\"\n", escapeBytes(data, len).c_str());
+        if (pty != nullptr) {
+            pty->Queue(data, len);
+            pty->WriteSome();
+        }
+    }
+
+private:
+    bool show;
+    Pty* pty;
+};
+
+bool parseSize(const char* text, int32* rows, int32* cols)
+{
+    char* end = nullptr;
+    errno = 0;
+    long r = strtol(text, &end, 10);
+    if (end == text || (*end != 'x' && *end != 'X') || errno != 0)
+        return false;
+    const char* colText = end + 1;
+    long c = strtol(colText, &end, 10);
+    if (end == colText || *end != '\0' || errno != 0)
+        return false;
+    if (r < 1 || r > 2000 || c < 1 || c > 2000)
+        return false;
+    *rows = int32(r);
+    *cols = int32(c);
+    return true;
+}
+
+bool parseSeconds(const char* text, double* seconds)
+{
+    char* end = nullptr;
+    double v = strtod(text, &end);
+    if (end == text || *end != '\0' || !(v > 0) || v > 1e6)
+        return false;
+    *seconds = v;
+    return true;
+}
+
+// Parses the command line; 0 when it is good, else the status to exit with
+// (after the message), or -1 after --help.
+int parseArguments(int argc, char** argv, Options* options)
+{
+    int i = 1;
+    auto value = [&](const char* option, const char** out) -> bool {
+        if (i + 1 >= argc) {
+            fail(std::string("option ") + option + " needs a value");
+            return false;
+        }
+        *out = argv[++i];
+        return true;
+    };
+    bool haveInput = false;
+    for (; i < argc; i++) {
+        const char* a = argv[i];
+        const char* v = nullptr;
+        if (strcmp(a, "-h") == 0 || strcmp(a, "--help") == 0) {
+            fputs(usage_text, stdout);
+            return -1;
+        } else if (strcmp(a, "--addon") == 0) {
+            if (!value(a, &v))
+                return 2;
+            options->addon = v;
+        } else if (strcmp(a, "-t") == 0 || strcmp(a, "--type") == 0) {
+            if (!value(a, &v))
+                return 2;
+            options->type = v;
+        } else if (strcmp(a, "-s") == 0 || strcmp(a, "--size") == 0) {
+            if (!value(a, &v))
+                return 2;
+            if (!parseSize(v, &options->rows, &options->cols))
+                return fail(std::string("bad screen size \"") + v + "\": give ROWSxCOLS, each from 1 to 2000");
+        } else if (strcmp(a, "--format") == 0) {
+            if (!value(a, &v))
+                return 2;
+            if (!ParseScreenFormat(v, &options->format))
+                return fail(std::string("unknown format \"") + v + "\"; the formats are: text, attrs, ansi, html");
+        } else if (strcmp(a, "--trace") == 0) {
+            options->trace = true;
+        } else if (strcmp(a, "--answers") == 0) {
+            options->answers = true;
+        } else if (strcmp(a, "--no-mouse") == 0) {
+            options->mouse = false;
+        } else if (strcmp(a, "--timeout") == 0) {
+            if (!value(a, &v))
+                return 2;
+            if (!parseSeconds(v, &options->timeout))
+                return fail(std::string("bad timeout \"") + v + "\": give a number of seconds above 0");
+        } else if (strcmp(a, "--locale") == 0) {
+            if (!value(a, &v))
+                return 2;
+            options->locale = v;
+        } else if (strcmp(a, "--") == 0) {
+            if (options->command != "run")
+                return fail("\"--\" belongs to run: tavterm run [OPTIONS] -- CMD [ARGS...]");
+            for (i++; i < argc; i++)
+                options->argv.push_back(argv[i]);
+            break;
+        } else if (a[0] == '-' && a[1] != '\0') {
+            return fail(std::string("unknown option \"") + a + "\"; see tavterm --help");
+        } else if (options->command.empty()) {
+            if (strcmp(a, "types") != 0 && strcmp(a, "replay") != 0 && strcmp(a, "run") != 0)
+                return fail(std::string("unknown command \"") + a + "\"; the commands are types, replay and run");
+            options->command = a;
+        } else if (options->command == "replay" && !haveInput) {
+            options->input = a;
+            haveInput = true;
+        } else if (options->command == "run") {
+            return fail(std::string("run takes its command after \"--\": tavterm run -- ") + a);
+        } else {
+            return fail(std::string("unexpected argument \"") + a + "\"; see tavterm --help");
+        }
+    }
+    if (options->command == "run" && options->argv.empty())
+        return fail("run needs a command: tavterm run [OPTIONS] -- CMD [ARGS...]");
+    return 0;
+}
+
+int openAddon(AddonLoader& loader, const Options& options)
+{
+    std::string path = options.addon;
+    if (path.empty()) {
+        const char* env = getenv("TAV_ADDON");
+        if (env != nullptr && *env != '\0')
+            path = env;
+    }
+    if (path.empty()) {
+        std::vector<std::string> places = DefaultAddonPaths("");
+        for (const std::string& p : places) {
+            if (access(p.c_str(), F_OK) == 0) {
+                path = p;
+                break;
+            }
+        }
+        if (path.empty()) {
+            std::string list;
+            for (const std::string& p : places)
+                list += (list.empty() ? "" : ", ") + p;
+            return fail("no add-on found (looked in " + list + "); name one with --addon PATH or TAV_ADDON");
+        }
+    }
+    std::string error;
+    if (!loader.Open(path, &error))
+        return fail(error);
+    return 0;
+}
+
+int commandTypes(const AddonLoader& loader)
+{
+    const EmulatorAddon* addon = loader.Addon();
+    printf("%s, version %d\n", addon->name != nullptr ? addon->name : "(no name)", int(addon->addon_version));
+    if (addon->vendor != nullptr)
+        printf("by %s\n", addon->vendor);
+    if (addon->copyright != nullptr)
+        printf("%s\n", addon->copyright);
+    if (addon->build_date != nullptr && addon->build_time != nullptr)
+        printf("built %s %s\n", addon->build_date, addon->build_time);
+    if (addon->description != nullptr)
+        printf("\n%s\n", addon->description);
+    printf("\nTypes:\n");
+    for (const EmulationTypeInfo* info : loader.Types()) {
+        printf("  %-10s %s", info->name, info->long_name != nullptr ? info->long_name : "");
+        if (info->alias_of != nullptr)
+            printf(" (another name for %s)", info->alias_of);
+        printf("\n");
+    }
+    return 0;
+}
+
+bool writeAll(FILE* out, const std::string& text)
+{
+    return fwrite(text.data(), 1, text.size(), out) == text.size() && fflush(out) == 0;
+}
+
+int commandReplay(const AddonLoader& loader, const Options& options)
+{
+    int fd = 0;
+    if (options.input != "-") {
+        fd = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail("cannot read " + options.input + ": " + strerror(errno));
+    }
+    TavScreen screen(options.rows > 0 ? options.rows : 24, options.cols > 0 ? options.cols : 80);
+    AnswerSink answers(options.answers, nullptr);
+    screen.SetRemote(&answers);
+    std::string error;
+    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &error));
+    if (!emulator)
+        return fail(error);
+    uchar block[4096];
+    for (;;) {
+        ssize_t n = read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            std::string why = strerror(errno);
+            return fail("cannot read " + (options.input == "-" ? std::string("standard input") : options.input) +
+                        ": " + why);
+        }
+        if (n == 0)
+            break;
+        emulator->EmulateToTTY(block, size_t(n));
+    }
+    if (fd != 0)
+        close(fd);
+    emulator.reset();
+    return writeAll(stdout, FormatScreen(screen, options.format)) ? 0 : 1;
+}
+
+int commandRun(const AddonLoader& loader, const Options& options)
+{
+    int32 rows = options.rows > 0 ? options.rows : 24;
+    int32 cols = options.cols > 0 ? options.cols : 80;
+    TavScreen screen(rows, cols);
+    Pty pty;
+    AnswerSink answers(options.answers, &pty);
+    screen.SetRemote(&answers);
+    std::string error;
+    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &error));
+    if (!emulator)
+        return fail(error);
+    if (!pty.Start(options.argv, rows, cols, ChildEnvironment(options), &error))
+        return fail(error);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(options.timeout));
+    bool timedOut = false;
+    int status = 0;
+    uchar block[4096];
+    for (;;) {
+        bool ended = pty.Reap(false, &status);
+        struct pollfd p = {pty.MasterFd(), short(POLLIN | (pty.HasQueued() ? POLLOUT : 0)), 0};
+        int wait = ended ? 0 : 50;
+        int r = poll(&p, 1, wait);
+        if (r < 0 && errno != EINTR)
+            break;
+        if (p.revents & POLLOUT)
+            pty.WriteSome();
+        ssize_t n = 0;
+        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+            n = pty.Read(block, sizeof block);
+            if (n > 0)
+                emulator->EmulateToTTY(block, size_t(n));
+            else if (n < 0)
+                break;  // the program's side of the terminal is closed
+        }
+        // Once the program has ended, what it wrote is read to the end and
+        // then nothing more is waited for, even if a child of it keeps the
+        // terminal open.
+        if (ended && n == 0)
+            break;
+        if (!ended && options.timeout > 0 && Clock::now() >= deadline) {
+            timedOut = true;
+            pty.Kill(SIGHUP);
+            Clock::time_point grace = Clock::now() + std::chrono::seconds(2);
+            while (!pty.Reap(false, &status) && Clock::now() < grace)
+                poll(nullptr, 0, 20);
+            if (!pty.Reap(false, &status)) {
+                pty.Kill(SIGKILL);
+                pty.Reap(true, &status);
+            }
+            break;
+        }
+    }
+    pty.Reap(true, &status);
+    emulator.reset();
+    writeAll(stdout, FormatScreen(screen, options.format));
+    if (timedOut) {
+        fprintf(stderr, "tavterm: %s did not end within %g seconds\n", options.argv[0].c_str(), options.timeout);
+        return 124;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::vector<std::string> ChildEnvironment(const Options& options)
+{
+    std::vector<std::string> env;
+    env.push_back("TERM=" + ChooseTerm(options.type));
+    env.push_back("LINES");
+    env.push_back("COLUMNS");
+    env.push_back("TAV_ADDON");
+    env.push_back("LC_ALL=" + (options.locale.empty() ? std::string("C") : options.locale));
+    return env;
+}
+
+int main(int argc, char** argv)
+{
+    signal(SIGPIPE, SIG_IGN);
+    Options options;
+    int parsed = parseArguments(argc, argv, &options);
+    if (parsed != 0)
+        return parsed < 0 ? 0 : parsed;
+
+    bool interactive = options.command.empty();
+    if (interactive && !isatty(STDIN_FILENO))
+        return fail("standard input is not a terminal; use tavterm replay or tavterm run (see tavterm --help)");
+    _set_debug_sink(options.trace && !interactive ? traceSink : silentSink, nullptr, nullptr);
+
+    AddonLoader loader;
+    if (int status = openAddon(loader, options))
+        return status;
+    if (options.command == "types")
+        return commandTypes(loader);
+    if (options.command == "replay")
+        return commandReplay(loader, options);
+    if (options.command == "run")
+        return commandRun(loader, options);
+    return RunInteractive(loader, options);
+}
