@@ -1,6 +1,7 @@
-// Feeds one corpus to one engine, once, for a profiler:
-//     tav_bench_feed ENGINE CORPUS [BYTES]
-// BYTES limits the feed to the corpus's first bytes. Only FeedCorpus does
+// Feeds one corpus to one engine for a profiler:
+//     tav_bench_feed ENGINE CORPUS [BYTES [PASSES]]
+// BYTES limits the feed to the corpus's first bytes (0: all of it); PASSES
+// (default 1) feeds it again, for a sampling profiler such as perf. Only FeedCorpus does
 // the work, so `valgrind --tool=callgrind --toggle-collect='tavbench::FeedCorpus*'`
 // counts the engine and nothing of the setup. Diagnostic lines are dropped
 // unless TAV_BENCH_DIAGNOSTICS is set, when they go to standard error.
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
 {
     using namespace tavbench;
     if (argc < 3) {
-        fprintf(stderr, "usage: %s ENGINE CORPUS [BYTES]\nengines:", argv[0]);
+        fprintf(stderr, "usage: %s ENGINE CORPUS [BYTES [PASSES]]\nengines:", argv[0]);
         for (const EngineInfo& info : AllEngines())
             fprintf(stderr, " %s", info.name);
         fprintf(stderr, "\n");
@@ -42,11 +43,13 @@ int main(int argc, char** argv)
     Corpus& corpus = corpora.front();
     if (argc > 3) {
         size_t limit = strtoull(argv[3], nullptr, 10);
-        if (limit < corpus.bytes.size())
+        if (limit != 0 && limit < corpus.bytes.size())
             corpus.bytes.resize(limit);
     }
+    long passes = argc > 4 ? strtol(argv[4], nullptr, 10) : 1;
     std::unique_ptr<Engine> engine = info->make();
-    FeedCorpus(*engine, corpus);
+    for (long i = 0; i < passes; i++)
+        FeedCorpus(*engine, corpus);
     printf("%s %s %zu\n", info->name, corpus.name.c_str(), corpus.bytes.size());
     return 0;
 }
