@@ -127,6 +127,16 @@ TEST_F(Image, CreatesAndDrivesEachType)
         EXPECT_TRUE(emu->EmulateToRemote(&key));
         EXPECT_EQ(escapeBytes(term.sent), escapeBytes(t.up));
 
+        // A click once the remote program asks for mouse reports.
+        const std::string mouseOn = "\e[?1000h";
+        emu->EmulateToTTY(reinterpret_cast<const uchar*>(mouseOn.data()), mouseOn.size());
+        term.clear();
+        BMessage click(B_MOUSE_DOWN);
+        click.AddPoint("where", BPoint(8.0f * 2 + 1, 16.0f * 3 + 1));
+        click.AddInt32("buttons", B_PRIMARY_MOUSE_BUTTON);
+        EXPECT_TRUE(emu->EmulateToRemote(&click));
+        EXPECT_EQ(escapeBytes(term.sent), escapeBytes("\e[M #$"));
+
         // Diagnostic lines reach the debug sink that host and image share.
         DebugCapture capture;
         const std::string unknown = "\e[G";
