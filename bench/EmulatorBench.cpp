@@ -2,7 +2,7 @@
 // delivers them, to every engine in one run. Each benchmark is named
 // corpus/engine and reports bytes per second, and, from one untimed pass
 // before the timed ones, the heap allocations per MB and the diagnostic
-// lines per MB. Allocations are also counted apart for the blocks that
+// lines per MB. Allocations are also counted apart for the calls that
 // printed no diagnostic line, since a diagnostic builds the readable text of
 // a sequence on the heap and is allowed to.
 #include <benchmark/benchmark.h>
@@ -32,13 +32,13 @@ struct PassCount {
     uint64_t diagnostics = 0;
 };
 
-PassCount countingPass(Engine& engine, const Corpus& corpus)
+PassCount countingPass(Engine& engine, const Corpus& corpus, size_t block)
 {
     PassCount pass;
     const uchar* data = corpus.bytes.data();
     size_t left = corpus.bytes.size();
     while (left > 0) {
-        size_t len = std::min(left, block_size);
+        size_t len = std::min(left, block);
         uint64_t allocationsBefore = Allocations().calls;
         uint64_t linesBefore = diagnostic_lines;
         engine.Feed(data, len);
@@ -57,7 +57,17 @@ PassCount countingPass(Engine& engine, const Corpus& corpus)
 void runEngine(benchmark::State& state, const EngineInfo* info, const Corpus* corpus)
 {
     std::unique_ptr<Engine> engine = info->make();
-    PassCount pass = countingPass(*engine, *corpus);
+    PassCount pass = countingPass(*engine, *corpus, block_size);
+    // A diagnostic line is printed, and its text built, in the call that
+    // feeds the sequence's last byte; fed a byte at a time, a second engine
+    // shows which allocations came with none. It has seen the corpus once
+    // already, so that records which keep their room once grown (the text
+    // of a control string) count as they do in a long session.
+    if (pass.diagnostics > 0) {
+        std::unique_ptr<Engine> second = info->make();
+        FeedCorpus(*second, *corpus);
+        pass.quietAllocations = countingPass(*second, *corpus, 1).quietAllocations;
+    }
     for (auto _ : state)
         FeedCorpus(*engine, *corpus);
     double size = double(corpus->bytes.size());

@@ -121,7 +121,7 @@ def main():
         print(line)
     print("goals missed: %d" % misses)
 
-    print("\nHeap allocations per MB in one pass (quiet: in blocks that printed no diagnostic line),")
+    print("\nHeap allocations per MB in one pass (quiet: in calls that printed no diagnostic line),")
     print("and diagnostic lines per MB")
     print("%-10s" % "corpus" + "".join(("%s alloc/quiet/diag" % SHORT[e]).rjust(26) for e in OURS))
     for name, _, _ in corpora:
