@@ -23,8 +23,10 @@ void Command::init()
     param_count = 0;
     flags = 0;
     inter_count = 0;
-    // Keeps the record, so that the next string reuses its room.
-    data.SetLength(0);
+    // Keeps the record, so that the next string reuses its room; an empty
+    // text is left alone, so that emptying a fresh record allocates nothing.
+    if (data.Length() != 0)
+        data.SetLength(0);
     terminator = 0;
 }
 

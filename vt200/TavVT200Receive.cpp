@@ -238,6 +238,8 @@ bool TavVT200::EmuRemoteChar(uchar c)
             }
             // In VT52 mode there are no intermediates: 0x20..0x2f are finals.
             if (is_intermediate(c) && modes[DECANM]) {
+                // ESC, an intermediate and '\' is no string terminator.
+                esc_in_string = false;
                 command.parseInterChar(c);
                 return false;
             }

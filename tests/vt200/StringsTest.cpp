@@ -121,6 +121,9 @@ TEST(Strings, EscFollowedByAnythingElse)
         {"VT ESC [", VT220, "\x1bPab\x1b[2J", "ScrollRegion(-24)\n"},
         {"VT ESC ESC backslash", VT220, "\x1bPab\x1b\x1b\\", "", "TavVT200: String terminator outside of string.\n"},
         {"VT ESC CAN backslash", VT220, "\x1bPab\x1b\x18\\", "WriteDisplay(\"\\\\\",2)\n"},
+        // A control the VT terminals execute inside a sequence keeps ESC \ together.
+        {"VT ESC CR backslash", VT220, "\x1bPab\x1b\r\\", "WriteDisplay(\"\\r\",2)\n", "TavVT200: Unknown DCS: ESC P a b ESC \\\n"},
+        {"VT ESC blank backslash", VT220, "\x1bPab\x1b \\", "", "TavVT200: String terminator outside of string.\n"},
     });
 }
 
