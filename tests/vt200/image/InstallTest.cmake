@@ -1,5 +1,7 @@
-# Installs the build tree into an empty prefix and loads the installed image
-# from there with a clean environment (no library path), as a host would.
+# Installs the add-on (the component "addon": image, platform library,
+# interface headers, pkg-config file) into an empty prefix and loads the
+# installed image from there with a clean environment (no library path), as
+# a host would.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DLIBDIR=lib -DINCLUDEDIR=include
 #         -DLOADER=... -DCXX=... -P InstallTest.cmake
@@ -10,7 +12,7 @@ foreach(var BUILD_DIR PREFIX LIBDIR INCLUDEDIR LOADER CXX)
 endforeach()
 
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component addon --prefix "${PREFIX}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed (${rc}):\n${out}")
