@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "VT200Driver.h"
 
@@ -26,13 +27,16 @@ struct Case {
 void runCases(int32 level, int32 cols, const std::vector<Case>& cases)
 {
     for (const Case& c : cases) {
+        auto setup = [&](VT200Driver& d) {
+            d.term.setSize(24, cols);
+            d.term.regionTop = 5;
+            d.term.regionLeft = 2;
+            d.emu().modes[TavVT200::DECOM] = c.origin;
+            d.term.cursorRow = c.cursorRow;
+            d.term.cursorCol = c.cursorCol;
+        };
         VT200Driver d(level);
-        d.term.setSize(24, cols);
-        d.term.regionTop = 5;
-        d.term.regionLeft = 2;
-        d.emu().modes[TavVT200::DECOM] = c.origin;
-        d.term.cursorRow = c.cursorRow;
-        d.term.cursorCol = c.cursorCol;
+        setup(d);
         d.feed(c.bytes);
         std::string sent;
         for (const std::string& answer : d.term.answers)
@@ -40,6 +44,7 @@ void runCases(int32 level, int32 cols, const std::vector<Case>& cases)
         EXPECT_EQ(sent, c.sent) << c.name << " at level " << level;
         EXPECT_EQ(d.debug(), c.debug) << c.name << " at level " << level;
         EXPECT_EQ(d.emu().state, 0) << c.name;
+        EXPECT_EQ(tavtest::splitMismatch(level, c.bytes, setup), "") << c.name;
     }
 }
 
