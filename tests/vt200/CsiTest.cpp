@@ -406,3 +406,11 @@ TEST(Csi, BuiltRecordsWithOddParameters)
     }
     SUCCEED();
 }
+
+// A control sequence split anywhere over several blocks acts as in one block.
+TEST(Csi, SplitAnywhere)
+{
+    for (const char* bytes : {"\e[10;20H", "\e[?1;999h", "\e[1;31;42m", "\e[5;20r\e[3E", "\e[2147483648M",
+                              "\e[>c\e[6n", "\e[!p", "\e[2;0y", "\e[1$p"})
+        EXPECT_EQ(tavtest::splitMismatch(TavVT200::LEVEL_VT220, bytes), "");
+}
