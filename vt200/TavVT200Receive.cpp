@@ -34,6 +34,9 @@ void TavVT200::EmulateToTTY(const uchar* data, size_t n)
 {
     while (n > 0) {
         const uchar* end = EmuRemoteNextSpecial(data, n);
+        // A derived scan that overshoots must not make the run pass the block.
+        if (end > data + n)
+            end = data + n;
         if (end > data) {
             const size_t len = size_t(end - data);
             if (modes[IRM]) {
@@ -154,11 +157,12 @@ bool TavVT200::EmuRemoteChar(uchar c)
             col = add_sat(col, 1);
             terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
             if (col <= 511) {
-                if (col > right)
+                if (col > right) {
                     col = right;
-                else
+                } else {
                     while (col <= 511 && col <= right && !tab_stops[col])
                         col++;
+                }
             }
             if (col > right)
                 col = right;

@@ -232,6 +232,22 @@ TEST(Receive, NextSpecialMatchesTheTable)
     EXPECT_EQ(d.emu().EmuRemoteNextSpecial(text, 3), text);
 }
 
+// The pump calls the scan through the virtual table; a derived scan that
+// overshoots the block still writes only the block.
+TEST(Receive, PumpKeepsADerivedScanInsideTheBlock)
+{
+    class Overshoot : public TavVT200 {
+    public:
+        using TavVT200::TavVT200;
+        const uchar* EmuRemoteNextSpecial(const uchar* data, size_t n) override { return data + n + 100; }
+    };
+    tavtest::RecordingTerminal term;
+    Overshoot emu(term, VT220);
+    const std::string bytes = "abc";
+    emu.EmulateToTTY(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
+    EXPECT_EQ(term.calls(), "WriteDisplay(\"abc\",2)\nFlushDisplay()\n");
+}
+
 TEST(Receive, SpecialCharsAndFlagsAgree)
 {
     int count = 0;
