@@ -1,0 +1,176 @@
+// TavScreen on its own: the edges that no emulator reaches with ordinary
+// input, such as extreme counts and positions.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "host/ScreenFormat.h"
+#include "host/TavScreen.h"
+
+namespace {
+
+void write(TavScreen& s, const std::string& text)
+{
+    s.WriteDisplay(reinterpret_cast<const uchar*>(text.data()), text.size(), 2);
+}
+
+// Four rows "a" to "d" on a 4x4 screen.
+void fillRows(TavScreen& s)
+{
+    write(s, "a\r\nb\r\nc\r\nd");
+}
+
+TEST(TavScreen, CellsAreEightBytes)
+{
+    EXPECT_EQ(sizeof(TavCell), 8u);
+}
+
+TEST(TavScreen, ExtremeScrollCountsBlankTheRange)
+{
+    for (int32 n : {INT32_MIN, INT32_MIN + 1, -4, 4, INT32_MAX}) {
+        TavScreen s(4, 4);
+        fillRows(s);
+        s.ScrollLines(1, 2, n);
+        EXPECT_EQ(FormatText(s), "a\n\n\nd\ncursor 3 1\n") << n;
+    }
+}
+
+TEST(TavScreen, ScrollRangesAreClampedToTheScreen)
+{
+    TavScreen s(4, 4);
+    fillRows(s);
+    s.ScrollLines(INT32_MIN, INT32_MAX, -1);
+    EXPECT_EQ(FormatText(s), "b\nc\nd\n\ncursor 3 1\n");
+    s.ScrollLines(3, 1, 1);  // an empty range does nothing
+    s.ScrollLines(9, 12, 1);
+    EXPECT_EQ(FormatText(s), "b\nc\nd\n\ncursor 3 1\n");
+}
+
+TEST(TavScreen, RepeatedScrollingKeepsEveryRowDistinct)
+{
+    // Scrolling moves row handles; after many rotations each row must still
+    // own its cells.
+    TavScreen s(4, 4);
+    for (int i = 0; i < 1000; i++)
+        write(s, "\r\n" + std::to_string(i % 10));
+    s.SetCursor(0, 0);
+    write(s, "X");
+    EXPECT_EQ(FormatText(s), "X\n7\n8\n9\ncursor 0 1\n");
+}
+
+TEST(TavScreen, CharacterEditsWithExtremeBounds)
+{
+    struct Edit {
+        const char* name;
+        void (TavScreen::*op)(int32, int32, uchar, uint32);
+        int32 from, to;
+        const char* row;
+    };
+    const Edit edits[] = {
+        {"erase_all", &TavScreen::EraseChars, INT32_MIN, INT32_MAX, ""},
+        {"erase_reversed", &TavScreen::EraseChars, 3, 1, "abcdef"},
+        {"erase_off_screen", &TavScreen::EraseChars, 100, 200, "abcdef"},
+        {"delete_to_max", &TavScreen::DeleteChars, 2, INT32_MAX, "ab"},
+        {"delete_from_min", &TavScreen::DeleteChars, INT32_MIN, 1, "cdef"},
+        {"insert_to_max", &TavScreen::InsertChars, 1, INT32_MAX, "a"},
+        {"insert_from_min", &TavScreen::InsertChars, INT32_MIN, INT32_MAX, ""},
+        {"insert_reversed", &TavScreen::InsertChars, 3, 1, "abcdef"},
+        {"insert_at_edge", &TavScreen::InsertChars, 7, 9, "abcdef"},
+    };
+    for (const Edit& e : edits) {
+        TavScreen s(1, 8);
+        write(s, "abcdef");
+        (s.*e.op)(e.from, e.to, ' ', 0);
+        EXPECT_EQ(FormatText(s), std::string(e.row) + "\ncursor 0 6\n") << e.name;
+    }
+}
+
+TEST(TavScreen, ControlFillCharactersBecomeBlanks)
+{
+    TavScreen s(1, 4);
+    write(s, "abcd");
+    s.EraseChars(0, 1, 0x1b, 0);
+    s.EraseChars(2, 2, 0x9b, 0);
+    s.EraseChars(3, 3, 'x', 0);
+    EXPECT_EQ(FormatText(s), "   x\ncursor 0 3\n");
+}
+
+TEST(TavScreen, ErasedCellsTakeTheBackgroundAndGivenStyle)
+{
+    TavScreen s(1, 4);
+    s.SetBackground(5);
+    s.SetForeground(2);
+    s.EraseLine(' ', TavTerminalInterface::STYLE_BOLD);
+    EXPECT_EQ(FormatAttrs(s), "\n\t~ 0+4:b,bg5\ncursor 0 0\n");
+}
+
+TEST(TavScreen, ColoursOutsideTheEightAreTheDefault)
+{
+    TavScreen s(1, 4);
+    for (int32 c : {-1, 9, 10, 11, INT32_MAX}) {
+        s.SetForeground(c);
+        EXPECT_EQ(s.Foreground(), 0) << c;
+    }
+    s.SetForeground(8);
+    EXPECT_EQ(s.Foreground(), 8);
+}
+
+TEST(TavScreen, SizesAreBounded)
+{
+    TavScreen tiny(0, -5);
+    EXPECT_EQ(tiny.Rows(), 1);
+    EXPECT_EQ(tiny.Columns(), 1);
+    TavScreen s(2, 2);
+    s.Resize(INT32_MAX, INT32_MAX);
+    EXPECT_EQ(s.Rows(), 2000);
+    EXPECT_EQ(s.Columns(), 2000);
+}
+
+TEST(TavScreen, PositionsUnderTheViewStayOnTheScreen)
+{
+    TavScreen s(24, 80);
+    s.SetCellSize(8.0f, 16.0f);
+    EXPECT_EQ(s.ColumnAt(0.0f), 0);
+    EXPECT_EQ(s.ColumnAt(15.9f), 1);
+    EXPECT_EQ(s.ColumnAt(-3.0f), 0);
+    EXPECT_EQ(s.ColumnAt(1e30f), 79);
+    EXPECT_EQ(s.ColumnAt(std::nanf("")), 0);
+    EXPECT_EQ(s.RowAt(40.0f), 2);
+    EXPECT_EQ(s.RowAt(INFINITY), 23);
+}
+
+TEST(TavScreen, NullStringsAndNullData)
+{
+    TavScreen s(2, 4);
+    s.SetTitle(nullptr);
+    s.SetLinefeedString(nullptr);
+    s.SetEnterString(nullptr);
+    EXPECT_EQ(s.Title(), "");
+    EXPECT_STREQ(s.LinefeedString(), "");
+    EXPECT_STREQ(s.EnterString(), "");
+    s.WriteDisplay(nullptr, 0, 0);
+    s.GetCursor(nullptr, nullptr);
+    s.GetScrollRegion(nullptr, nullptr, nullptr, nullptr);
+    s.GetScreenSize(nullptr, nullptr);
+    EXPECT_EQ(FormatText(s), "\n\ncursor 0 0\n");
+}
+
+TEST(TavScreen, HardResetDropsAHalfReceivedCharacter)
+{
+    TavScreen s(1, 4);
+    write(s, "\xe2\x82");
+    s.ResetTerminal(true);
+    write(s, "\xac" "a");  // a stray continuation byte: Latin-1, not the euro sign
+    EXPECT_EQ(FormatText(s), "\xc2\xac" "a\ncursor 0 2\n");
+}
+
+TEST(TavScreen, EncodedControlCharactersAreNotShown)
+{
+    TavScreen s(1, 8);
+    write(s, "a\xc2\x9b" "b\xc2\x85" "c\xc2\xa0" "d");  // CSI and NEL as UTF-8, then a no-break space
+    EXPECT_EQ(FormatText(s), "abc\xc2\xa0" "d\ncursor 0 5\n");
+}
+
+}  // namespace
