@@ -287,6 +287,31 @@ TEST(Receive, SteadyStateAllocatesNothing)
     EXPECT_EQ(allocations, 0u);
 }
 
+// Endless parameters, intermediates and string text keep to the record's
+// caps at every level and end normally.
+TEST(Receive, EndlessSequencesStayBounded)
+{
+    std::string params;
+    for (int i = 0; i < 20000; i++)
+        params += "4294967295;";
+    const std::string inters(5000, '$');
+    const std::string text(1 << 20, 'q');
+    for (int32 level : all_levels) {
+        VT200Driver d(level);
+        d.feed("\x1b[" + params + inters);
+        EXPECT_EQ(d.emu().command.param_count, Command::MAX_PARAMS);
+        EXPECT_EQ(d.emu().command.inter_count, Command::MAX_INTERMEDIATES);
+        d.feed("\x18\x1bP" + params + inters + "q" + text);
+        EXPECT_LE(d.emu().command.data.Length(), Command::MAX_DATA);
+        EXPECT_EQ(d.emu().state, 7);
+        d.feed("\x9c" "ok");
+        EXPECT_EQ(d.emu().state, 0);
+        d.clear();
+        EXPECT_EQ(d.run("\x1b[" + params + "m"), "FlushDisplay()\n") << level;
+        EXPECT_EQ(d.emu().state, 0);
+    }
+}
+
 // Any bytes at any level: nothing crashes, and memory stays bounded (run
 // under the sanitizers).
 TEST(Receive, RandomBytesAtEveryLevel)
