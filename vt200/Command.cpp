@@ -147,10 +147,21 @@ bool Command::addIntermediates(const TavString& text)
 
 TavString Command::toSequence() const
 {
+    // Literal text is handed back as it is, sharing its record.
     if (type == TYPE_TEXT)
         return data;
-
     TavString out;
+    appendSequence(out);
+    return out;
+}
+
+void Command::appendSequence(TavString& out) const
+{
+    if (type == TYPE_TEXT) {
+        out += data;
+        return;
+    }
+
     static const char* const introducers[] = {
         // TYPE_NONE ESC     CSI       DCS       OSC       PM        APC
         "",          "\x1b", "\x1b[", "\x1bP", "\x1b]", "\x1b^", "\x1b_",
@@ -178,7 +189,6 @@ TavString Command::toSequence() const
         out += data;
         out += "\x1b\\";
     }
-    return out;
 }
 
 TavString Command::paramsToString() const

@@ -61,6 +61,9 @@ struct Command {
     bool addIntermediates(const TavString& text);
 
     TavString toSequence() const;
+    // The same bytes appended to `out`, which keeps its record: a caller
+    // that reuses one string sends answers without allocating.
+    void appendSequence(TavString& out) const;
     TavString paramsToString() const;
     TavString toString() const;
 };

@@ -138,6 +138,9 @@ protected:
     // An ESC has just closed a control string (the xterm level), so a
     // following '\' is the rest of that ESC \ and is not shown.
     bool pending_backslash;
+    // The bytes of the last answer sent; reused so that answers allocate
+    // nothing once it has room.
+    TavString reply_bytes;
 };
 
 #endif

@@ -20,7 +20,12 @@ int32 report_position(int32 position, int32 origin)
 
 void TavVT200::sendCommand(const Command& answer)
 {
-    const TavString bytes = answer.toSequence();
+    if (reply_bytes.Length() != 0)
+        reply_bytes.SetLength(0);
+    answer.appendSequence(reply_bytes);
+    // A second holder keeps these bytes intact should the terminal feed
+    // something back into this emulator before it returns.
+    const TavString bytes = reply_bytes;
     terminal->SendToRemote(static_cast<const uchar*>(bytes), size_t(bytes.Length()));
 }
 

@@ -270,13 +270,14 @@ void* countingAllocate(size_t size)
 }
 }  // namespace
 
-// Once a string's room exists, text, ESC sequences, C1 controls and control
-// strings are received without a single string allocation.
+// Once a string's room exists, text, ESC sequences, C1 controls, control
+// strings and the answers to requests cost not a single string allocation.
 TEST(Receive, SteadyStateAllocatesNothing)
 {
     VT200Driver d(XTERM);
     const std::string title = "\x1b]2;" + std::string(Command::MAX_DATA + 10, 't') + "\x07";
-    const std::string traffic = title + "plain text\x1b" "D\x84\x85\x1b" "7\x1b" "8\x08\x09\x0e\x18\x1a" + title;
+    const std::string answers = "\x1b[5n\x1b[6n\x1b[c\x1b[>c\x1bZ\x05";
+    const std::string traffic = title + "plain text\x1b" "D\x84\x85\x1b" "7\x1b" "8\x08\x09\x0e\x18\x1a" + answers + title;
     d.feed(traffic);
     void* (*previous)(size_t) = TavString::allocate;
     TavString::allocate = countingAllocate;
