@@ -1,10 +1,11 @@
 // Feeds every corpus, in blocks of 4096 bytes as a pseudo-terminal read
 // delivers them, to every engine in one run. Each benchmark is named
 // corpus/engine and reports bytes per second, and, from one untimed pass
-// before the timed ones, the heap allocations per MB and the diagnostic
-// lines per MB. Allocations are also counted apart for the calls that
-// printed no diagnostic line, since a diagnostic builds the readable text of
-// a sequence on the heap and is allowed to.
+// before the timed ones, the heap allocations per MB (from a new engine on)
+// and the diagnostic lines per MB. The allocations of calls that printed no
+// diagnostic line are also counted apart, on an engine that has seen the
+// corpus before, since a diagnostic builds the readable text of a sequence on
+// the heap and is allowed to.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,15 +59,17 @@ void runEngine(benchmark::State& state, const EngineInfo* info, const Corpus* co
 {
     std::unique_ptr<Engine> engine = info->make();
     PassCount pass = countingPass(*engine, *corpus, block_size);
-    // A diagnostic line is printed, and its text built, in the call that
-    // feeds the sequence's last byte; fed a byte at a time, a second engine
-    // shows which allocations came with none. It has seen the corpus once
-    // already, so that records which keep their room once grown (the text
-    // of a control string) count as they do in a long session.
-    if (pass.diagnostics > 0) {
+    // The quiet count comes from a second engine that has seen the corpus
+    // once already, so that records which keep their room once grown (the
+    // text of a control string, an answer) count as in a long session. A
+    // diagnostic line is printed, and its text built, in the call that feeds
+    // the sequence's last byte, so when there are any, that engine is fed a
+    // byte at a time to tell the allocations apart.
+    {
         std::unique_ptr<Engine> second = info->make();
         FeedCorpus(*second, *corpus);
-        pass.quietAllocations = countingPass(*second, *corpus, 1).quietAllocations;
+        pass.quietAllocations =
+            countingPass(*second, *corpus, pass.diagnostics > 0 ? 1 : block_size).quietAllocations;
     }
     for (auto _ : state)
         FeedCorpus(*engine, *corpus);

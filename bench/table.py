@@ -121,8 +121,8 @@ def main():
         print(line)
     print("goals missed: %d" % misses)
 
-    print("\nHeap allocations per MB in one pass (quiet: in calls that printed no diagnostic line),")
-    print("and diagnostic lines per MB")
+    print("\nHeap allocations per MB: a new engine's first pass / calls without a diagnostic line on an engine")
+    print("that has seen the corpus once (the goal is 0) / diagnostic lines per MB")
     print("%-10s" % "corpus" + "".join(("%s alloc/quiet/diag" % SHORT[e]).rjust(26) for e in OURS))
     for name, _, _ in corpora:
         line = "%-10s" % name
