@@ -4,7 +4,7 @@
 # the ratios to libvterm with their goals, allocations per MB, and
 # instructions per byte counted by callgrind (which do not drift with the
 # machine's load). Also leaves a callgrind profile of each engine and corpus
-# for callgrind_annotate.
+# for callgrind_annotate, and a summary of our engines' costliest functions.
 #
 #     bench/run.sh [--quick] [--no-ipb] [--corpora a,b,...] [-- benchmark flags]
 #
@@ -92,4 +92,8 @@ fi
 
 python3 bench/table.py "$results/bench.json" "$corpora/MANIFEST" "$results/ipb.txt" | tee "$results/table.txt"
 echo >&2
+if [ $ipb -eq 1 ]; then
+    python3 bench/hotspots.py "$results" 8 >"$results/hotspots.txt"
+    echo "where our engines spend their instructions: $results/hotspots.txt" >&2
+fi
 echo "results in $results (callgrind_annotate $results/callgrind.ENGINE.CORPUS.out)" >&2
