@@ -1,0 +1,312 @@
+// One emulator under test with its terminal, and the checks that hold after
+// every call into it.
+//
+// The emulator is made through the add-on record, by type name, over a
+// CheckingTerminal that wraps either the host's screen (which keeps the
+// cursor on the screen, so that can be checked) or the recording terminal
+// (which keeps positions as given, so the emulator's arithmetic on them is
+// exercised unclamped).
+#ifndef TAV_FUZZ_EMULATOR_RIG_H
+#define TAV_FUZZ_EMULATOR_RIG_H
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "CheckingTerminal.h"
+#include "HeapCounter.h"
+#include "platform/Debug.h"
+#include "platform/InterfaceDefs.h"
+#include "platform/Message.h"
+#include "tests/fixtures/RecordingTerminal.h"
+#include "vt200/TavVT200.h"
+
+#ifdef TAV_FUZZ_HAVE_SCREEN
+#include "host/TavScreen.h"
+#endif
+
+namespace tavfuzz {
+
+// The seven emulation types and the level each is made at.
+struct TypeName {
+    const char* name;
+    int32 level;
+};
+inline const TypeName type_names[7] = {
+    {"XTERM", 0}, {"DEC-VT220", 1}, {"VT220", 1}, {"DEC-VT100", 3}, {"VT100", 3}, {"DEC-VT52", 5}, {"VT52", 5},
+};
+
+// What the emulator may hold on the heap: its own object, and the text of its
+// two sequence records, each capped at MAX_DATA bytes and grown by doubling,
+// so at most twice that each. Between calls nothing else may stay behind.
+constexpr size_t rest_bound = sizeof(TavVT200) + 4 * size_t(Command::MAX_DATA) + 512;
+// While a call runs it may build a few temporary strings from a record, the
+// largest being the readable form of a capped control string in a
+// diagnostic line (up to four bytes per byte, grown by doubling).
+constexpr size_t peak_bound = sizeof(TavVT200) + 24 * size_t(Command::MAX_DATA);
+
+// Diagnostic lines: each one line, beginning "TavVT200: ", ending in a
+// newline, with every control byte spelled out by name, so that nothing the
+// remote computer sent reaches the debug output raw.
+inline void checkDebugLine(const char* text, void*)
+{
+    size_t n = strlen(text);
+    const char* prefix = "TavVT200: ";
+    std::string why;
+    if (strncmp(text, prefix, strlen(prefix)) != 0)
+        why = "does not begin with \"TavVT200: \"";
+    else if (n == 0 || text[n - 1] != '\n')
+        why = "does not end in a newline";
+    else {
+        for (size_t i = 0; i + 1 < n; i++) {
+            uchar c = uchar(text[i]);
+            if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0xff) {
+                why = "holds the raw control byte " + showBytes(std::string(1, char(c)));
+                break;
+            }
+        }
+    }
+    if (!why.empty())
+        violation("diagnostic line " + why + ": \"" + showBytes(text) + "\"");
+}
+
+inline void installDebugCheck()
+{
+    _set_debug_sink(checkDebugLine, nullptr, nullptr);
+}
+
+// The recording terminal, owned through its own type.
+class Recording final : public tavtest::RecordingTerminal {};
+
+class Rig {
+public:
+    // kind 0: the host's screen (when built with it), 1: the recording terminal.
+    Rig(int typeIndex, bool useScreen, int32 rows, int32 cols)
+        : typeIndex(typeIndex), level(type_names[typeIndex].level)
+    {
+#ifdef TAV_FUZZ_HAVE_SCREEN
+        if (useScreen) {
+            screen = std::make_unique<TavScreen>(rows, cols);
+            screen->SetCellSize(8.0f, 16.0f);
+            check = std::make_unique<CheckingTerminal>(*screen);
+            check->boundedScreen = true;
+        }
+#else
+        (void)useScreen;
+#endif
+        if (!check) {
+            recording = std::make_unique<Recording>();
+            recording->setSize(rows, cols);
+            check = std::make_unique<CheckingTerminal>(*recording);
+        }
+        check->limits.level = level;
+        make();
+    }
+
+    // A rig for comparison: the same type over a terminal in the state that
+    // `other`'s terminal is in now (the recording terminal's values copied;
+    // a new screen of the same size, which a hard reset must be equal to).
+    Rig(const Rig& other, bool)
+        : typeIndex(other.typeIndex), level(other.level)
+    {
+#ifdef TAV_FUZZ_HAVE_SCREEN
+        if (other.screen) {
+            screen = std::make_unique<TavScreen>(other.screen->Rows(), other.screen->Columns());
+            screen->SetCellSize(8.0f, 16.0f);
+            check = std::make_unique<CheckingTerminal>(*screen);
+            check->boundedScreen = true;
+        }
+#endif
+        if (!check) {
+            recording = std::make_unique<Recording>(*other.recording);
+            recording->clear();
+            check = std::make_unique<CheckingTerminal>(*recording);
+        }
+        check->limits.level = level;
+        make();
+    }
+
+    ~Rig()
+    {
+        emulator.reset();
+        liveRigs--;
+    }
+
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    int typeIndex;
+    int32 level;
+    std::unique_ptr<Recording> recording;
+#ifdef TAV_FUZZ_HAVE_SCREEN
+    std::unique_ptr<TavScreen> screen;
+#endif
+    std::unique_ptr<CheckingTerminal> check;
+    std::unique_ptr<TavEmulatorInterface> emulator;
+
+    bool hasScreen() const
+    {
+#ifdef TAV_FUZZ_HAVE_SCREEN
+        return screen != nullptr;
+#else
+        return false;
+#endif
+    }
+
+    void receive(const uchar* data, size_t len)
+    {
+        check->context = SendContext::Receive;
+        {
+            HeapScope s;
+            emulator->EmulateToTTY(data, len);
+        }
+        check->context = SendContext::Other;
+        after("EmulateToTTY");
+    }
+
+    // Sends a message; returns what the emulator answered. Checks that a
+    // handled key or click went out as exactly one sequence and that a
+    // declined one sent nothing.
+    bool message(BMessage* msg)
+    {
+        SendContext ctx = SendContext::Other;
+        if (msg != nullptr) {
+            switch (msg->what) {
+                case B_KEY_DOWN: ctx = SendContext::Key; break;
+                case B_MOUSE_DOWN: ctx = SendContext::MouseDown; break;
+                case B_MOUSE_UP: ctx = SendContext::MouseUp; break;
+                default: break;
+            }
+        }
+        check->context = ctx;
+        check->sends = 0;
+        bool handled;
+        {
+            HeapScope s;
+            handled = emulator->EmulateToRemote(msg);
+        }
+        check->context = SendContext::Other;
+        int sends = check->sends;
+        if (ctx == SendContext::Key || ctx == SendContext::MouseDown || ctx == SendContext::MouseUp) {
+            if (handled && sends != 1)
+                violation("a handled message sent " + std::to_string(sends) + " sequences");
+            if (!handled && sends != 0)
+                violation("a declined message still sent \"" + showBytes(check->lastSent) + "\"");
+        }
+        after("EmulateToRemote(BMessage*)");
+        return handled;
+    }
+
+    void reset(bool hard)
+    {
+        {
+            HeapScope s;
+            emulator->Reset(hard);
+        }
+        after(hard ? "Reset(true)" : "Reset(false)");
+    }
+
+    // The host changes its screen size, then tells the emulator.
+    bool resize(int32 rows, int32 cols)
+    {
+#ifdef TAV_FUZZ_HAVE_SCREEN
+        if (screen)
+            screen->Resize(rows, cols);
+#endif
+        if (recording) {
+            recording->rows = rows;
+            recording->cols = cols;
+        }
+        BMessage msg(B_VIEW_RESIZED);
+        return message(&msg);
+    }
+
+    // Drops what the recording terminal logged so far (it would otherwise
+    // grow with the input).
+    void forgetLog()
+    {
+        if (recording)
+            recording->clear();
+        check->log.clear();
+    }
+
+    // The checks after every call.
+    void after(const char* what)
+    {
+#ifdef TAV_FUZZ_HAVE_SCREEN
+        if (screen) {
+            int32 r = screen->CursorRow();
+            int32 c = screen->CursorColumn();
+            if (r < 0 || r >= screen->Rows() || c < 0 || c >= screen->Columns())
+                violation(std::string("after ") + what + " the cursor is at " + std::to_string(r) + "," +
+                          std::to_string(c) + " on a screen of " + std::to_string(screen->Rows()) + "x" +
+                          std::to_string(screen->Columns()));
+        }
+#endif
+        // Every live rig's emulator is counted together (a comparison runs
+        // two), so the bound is per emulator.
+        size_t live = heapLiveBytes();
+        size_t peak = heapPeakBytes();
+        size_t n = size_t(liveRigs > 0 ? liveRigs : 1);
+        if (live > n * rest_bound)
+            violation(std::string("after ") + what + " the emulator holds " + std::to_string(live) +
+                      " heap bytes (bound " + std::to_string(rest_bound) + " each, " + std::to_string(n) +
+                      " emulators)");
+        if (peak > (n - 1) * rest_bound + peak_bound)
+            violation(std::string("during ") + what + " the emulator held " + std::to_string(peak) +
+                      " heap bytes at once (bound " + std::to_string(peak_bound) + ")");
+        if (n == 1 && peak > worstPeak)
+            worstPeak = peak;
+        if (n == 1 && live > worstRest)
+            worstRest = live;
+        if (peak > worstPeak)
+            worstPeak = peak;
+        if (live > worstRest)
+            worstRest = live;
+        heapResetPeak();
+    }
+
+    static inline int liveRigs = 0;
+    static inline size_t worstPeak = 0;
+    static inline size_t worstRest = 0;
+
+private:
+    void make()
+    {
+        liveRigs++;
+        TavEmulatorInterface* e;
+        {
+            HeapScope s;
+            e = TavVT200::AddonInterface.alloc_emulator(type_names[typeIndex].name, *check);
+        }
+        if (e == nullptr)
+            violation(std::string("no emulator for the type ") + type_names[typeIndex].name);
+        emulator.reset(e);
+        after("construction");
+    }
+};
+
+// Message builders. Field values come from the fuzzer.
+inline BMessage keyMessage(int32 key, int32 modifiers, const std::string* bytes)
+{
+    BMessage msg(B_KEY_DOWN);
+    msg.AddInt32("key", key);
+    msg.AddInt32("modifiers", modifiers);
+    if (bytes != nullptr)
+        msg.AddString("bytes", bytes->c_str());
+    return msg;
+}
+
+inline BMessage mouseMessage(uint32 what, BPoint where, int32 buttons, int32 modifiers)
+{
+    BMessage msg(what);
+    msg.AddPoint("where", where);
+    msg.AddInt32("buttons", buttons);
+    msg.AddInt32("modifiers", modifiers);
+    return msg;
+}
+
+}  // namespace tavfuzz
+
+#endif

@@ -1,0 +1,242 @@
+// Fuzz target: the receive path.
+//
+// The input is read from both ends (FuzzedDataProvider): the bytes for the
+// emulator come from the front, the choices from the back. Two choices set
+// the emulation type (all seven), the terminal (the host's screen or the
+// recording terminal), the screen size and the mode:
+//
+//   interleaved: the front bytes go to the emulator in blocks whose sizes the
+//     fuzzer picks, mixed with key, mouse and resize messages and hard and
+//     soft resets. A "twin" step makes a hard reset and from then on runs a
+//     new emulator over a terminal in the same state beside the old one:
+//     both must make the same calls with the same arguments, and send the
+//     same answers, for everything that follows.
+//   split: the same bytes go to one emulator in fuzzer-sized blocks and to
+//     another in one block; both must end with the same screen and have sent
+//     the same answers, since the parser keeps its state between blocks.
+//
+// After every call: the cursor is on the screen, everything sent is an
+// answer the emulator may give, the emulator's heap is within its bound,
+// and every diagnostic line is well formed (EmulatorRig.h).
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "EmulatorRig.h"
+
+using namespace tavfuzz;
+
+namespace {
+
+const int32 sizes[][2] = {{24, 80}, {1, 1}, {5, 12}, {60, 200}, {2, 133}, {24, 80}, {10, 40}, {40, 512}};
+
+// Compares two rigs after the same step; aborts with both logs on a
+// difference.
+void compareTwins(Rig& a, Rig& b, const char* step)
+{
+    if (a.check->log != b.check->log) {
+        fprintf(stderr, "--- calls of the reset emulator:\n%s--- calls of a new emulator:\n%s", a.check->log.c_str(),
+                b.check->log.c_str());
+        violation(std::string("after a hard reset the emulator differs from a new one (") + step + ")");
+    }
+#ifdef TAV_FUZZ_HAVE_SCREEN
+    if (a.screen && b.screen) {
+        TavScreen& sa = *a.screen;
+        TavScreen& sb = *b.screen;
+        bool same = sa.Rows() == sb.Rows() && sa.Columns() == sb.Columns() && sa.CursorRow() == sb.CursorRow() &&
+                    sa.CursorColumn() == sb.CursorColumn();
+        for (int32 r = 0; same && r < sa.Rows(); r++)
+            for (int32 c = 0; same && c < sa.Columns(); c++)
+                same = sa.Row(r)[c] == sb.Row(r)[c];
+        if (!same)
+            violation(std::string("after a hard reset the screen differs from a new emulator's (") + step + ")");
+    }
+#endif
+    a.check->log.clear();
+    b.check->log.clear();
+}
+
+std::string keyText(FuzzedDataProvider& fdp)
+{
+    // A few bytes of key text, any bytes (a missing, an empty, a malformed
+    // UTF-8 text included).
+    size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 7);
+    return fdp.ConsumeBytesAsString(n);
+}
+
+BPoint point(FuzzedDataProvider& fdp)
+{
+    // Mostly positions over the screen, sometimes far outside it or not a
+    // number at all (the host turns them into cells).
+    switch (fdp.ConsumeIntegralInRange<int>(0, 7)) {
+        case 0: return BPoint(fdp.ConsumeFloatingPoint<float>(), fdp.ConsumeFloatingPoint<float>());
+        case 1: return BPoint(-1.0f, 1e30f);
+        default: return BPoint(float(fdp.ConsumeIntegral<uint16_t>() % 2200), float(fdp.ConsumeIntegral<uint16_t>() % 1200));
+    }
+}
+
+void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+{
+    Rig a(typeIndex, useScreen, rows, cols);
+    Rig b(typeIndex, useScreen, rows, cols);
+    std::string all;
+    std::string sentA;
+    while (fdp.remaining_bytes() > 0) {
+        size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 40);
+        std::vector<uchar> block = fdp.ConsumeBytes<uchar>(n);
+        all.append(reinterpret_cast<const char*>(block.data()), block.size());
+        a.receive(block.data(), block.size());
+        if (a.recording) {
+            sentA += a.recording->sent;
+            a.forgetLog();
+        }
+    }
+    b.receive(reinterpret_cast<const uchar*>(all.data()), all.size());
+    if (a.recording) {
+        if (sentA != b.recording->sent)
+            violation("split blocks sent \"" + showBytes(sentA) + "\" but one block sent \"" +
+                      showBytes(b.recording->sent) + "\"");
+    }
+#ifdef TAV_FUZZ_HAVE_SCREEN
+    if (a.screen) {
+        TavScreen& sa = *a.screen;
+        TavScreen& sb = *b.screen;
+        if (sa.CursorRow() != sb.CursorRow() || sa.CursorColumn() != sb.CursorColumn())
+            violation("split blocks leave the cursor at " + std::to_string(sa.CursorRow()) + "," +
+                      std::to_string(sa.CursorColumn()) + ", one block at " + std::to_string(sb.CursorRow()) + "," +
+                      std::to_string(sb.CursorColumn()));
+        for (int32 r = 0; r < sa.Rows(); r++)
+            for (int32 c = 0; c < sa.Columns(); c++)
+                if (!(sa.Row(r)[c] == sb.Row(r)[c]))
+                    violation("split blocks and one block give different screens at " + std::to_string(r) + "," +
+                              std::to_string(c));
+        if (sa.Title() != sb.Title() || sa.ModeFlags() != sb.ModeFlags())
+            violation("split blocks and one block give a different title or mode flags");
+    }
+#endif
+}
+
+void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+{
+    Rig a(typeIndex, useScreen, rows, cols);
+    std::unique_ptr<Rig> twin;
+    int steps = 0;
+    auto forBoth = [&](auto&& step) {
+        step(a);
+        if (twin)
+            step(*twin);
+    };
+    while (fdp.remaining_bytes() > 0 && steps++ < 4000) {
+        uint8_t op = fdp.ConsumeIntegral<uint8_t>();
+        const char* what = "block";
+        if (op < 160) {
+            // A block of received bytes: mostly short, sometimes long.
+            size_t n = op < 128 ? size_t(op % 64) + 1 : size_t(op - 127) * 64;
+            std::vector<uchar> block = fdp.ConsumeBytes<uchar>(n);
+            forBoth([&](Rig& r) { r.receive(block.data(), block.size()); });
+        } else if (op < 176) {
+            what = "key";
+            int32 key = op < 172 ? int32(fdp.ConsumeIntegral<uint8_t>() & 0x7f) : fdp.ConsumeIntegral<int32>();
+            int32 modifiers = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int32>() : int32(fdp.ConsumeIntegral<uint8_t>());
+            bool withText = fdp.ConsumeBool();
+            std::string text = withText ? keyText(fdp) : std::string();
+            bool results[2];
+            int i = 0;
+            forBoth([&](Rig& r) {
+                BMessage msg = keyMessage(key, modifiers, withText ? &text : nullptr);
+                results[i++] = r.message(&msg);
+            });
+            if (twin && results[0] != results[1])
+                violation("after a hard reset a key is handled differently than by a new emulator");
+        } else if (op < 184) {
+            what = "mouse";
+            static const uint32 codes[] = {B_MOUSE_DOWN, B_MOUSE_UP, B_MOUSE_MOVED, B_MOUSE_DOWN};
+            uint32 code = codes[op % 4];
+            BPoint where = point(fdp);
+            int32 buttons = fdp.ConsumeIntegral<uint8_t>();
+            int32 modifiers = fdp.ConsumeIntegral<uint8_t>();
+            bool results[2];
+            int i = 0;
+            forBoth([&](Rig& r) {
+                BMessage msg = mouseMessage(code, where, buttons, modifiers);
+                results[i++] = r.message(&msg);
+            });
+            if (twin && results[0] != results[1])
+                violation("after a hard reset a click is handled differently than by a new emulator");
+        } else if (op < 188) {
+            what = "resize";
+            int32 r = fdp.ConsumeIntegralInRange<int32>(1, 80);
+            int32 c = fdp.ConsumeIntegralInRange<int32>(1, 300);
+            forBoth([&](Rig& rig) { rig.resize(r, c); });
+        } else if (op < 192) {
+            what = "hard reset";
+            forBoth([&](Rig& r) { r.reset(true); });
+        } else if (op < 196) {
+            what = "soft reset";
+            forBoth([&](Rig& r) { r.reset(false); });
+        } else if (op < 200) {
+            what = "twin";
+            if (!twin) {
+                a.reset(true);
+                a.forgetLog();
+                twin = std::make_unique<Rig>(a, true);
+                twin->forgetLog();
+                a.check->logging = true;
+                twin->check->logging = true;
+            }
+        } else if (op < 204) {
+            what = "end twin";
+            if (twin) {
+                twin.reset();
+                a.check->logging = false;
+            }
+        } else if (op < 208) {
+            what = "empty block";
+            static const uchar none = 0;
+            forBoth([&](Rig& r) { r.receive(op & 1 ? nullptr : &none, 0); });
+        } else if (op < 212) {
+            what = "null message";
+            forBoth([&](Rig& r) {
+                if (r.message(nullptr))
+                    violation("a null message was handled");
+            });
+        } else {
+            // One byte alone: the pump's one-byte path.
+            std::vector<uchar> one = fdp.ConsumeBytes<uchar>(1);
+            forBoth([&](Rig& r) { r.receive(one.data(), one.size()); });
+        }
+        if (twin)
+            compareTwins(a, *twin, what);
+        a.forgetLog();
+        if (twin)
+            twin->forgetLog();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    heapCounterInstall();
+    installDebugCheck();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    heapForgetAll();
+    FuzzedDataProvider fdp(data, size);
+    uint8_t c1 = fdp.ConsumeIntegral<uint8_t>();
+    uint8_t c2 = fdp.ConsumeIntegral<uint8_t>();
+    int typeIndex = c1 % 7;
+    bool useScreen = (c1 / 7) % 2 == 0;
+    const int32* sz = sizes[c2 % 8];
+    bool split = (c2 / 8) % 8 == 7;
+    if (split)
+        runSplit(fdp, typeIndex, useScreen, sz[0], sz[1]);
+    else
+        runInterleaved(fdp, typeIndex, useScreen, sz[0], sz[1]);
+    return 0;
+}

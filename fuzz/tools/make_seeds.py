@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes the receive seeds into fuzz/corpus/receive/.
+
+ReceiveFuzzer reads its input from both ends: the bytes for the emulator
+from the front, its choices from the back (the last byte first). A seed is
+therefore the bytes to receive followed by the choices in reverse order:
+
+    data | choices reversed | c2 | c1
+
+c1 picks the emulation type (c1 % 7) and the terminal ((c1 // 7) % 2: 0 the
+host's screen, 1 the recording terminal); c2 the screen size (c2 % 8) and
+the mode ((c2 // 8) % 8 == 7: split, else interleaved). In the interleaved
+mode each choice byte below 128 takes the next (op % 64) + 1 data bytes as
+one block; 160 and up are keys, clicks, resizes and resets (see
+ReceiveFuzzer.cpp).
+
+Every real capture goes in at a few types and terminals; every sequence
+family has a seed of its own, at the level it belongs to and at xterm.
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FUZZ = os.path.dirname(HERE)
+OUT = os.path.join(FUZZ, "corpus", "receive")
+CAPTURES = os.path.join(FUZZ, "captures")
+
+XTERM, DEC_VT220, VT220, DEC_VT100, VT100, DEC_VT52, VT52 = range(7)
+
+
+def config(type_index, screen=True, size=0, split=False):
+    c1 = type_index + (0 if screen else 7)
+    c2 = size + (7 * 8 if split else 0)
+    return c1, c2
+
+
+def blocks(data, chunk=64, pattern=None):
+    """Choice bytes that feed all of data in blocks."""
+    ops = []
+    left = len(data)
+    i = 0
+    while left > 0:
+        n = pattern[i % len(pattern)] if pattern else chunk
+        n = min(n, left, 64)
+        ops.append(n - 1)
+        left -= n
+        i += 1
+    return ops
+
+
+def seed(data, ops, cfg):
+    c1, c2 = cfg
+    return bytes(data) + bytes(reversed(ops)) + bytes([c2, c1])
+
+
+def split_seed(data, cfg_type, screen=True):
+    """The split mode: each block length is one choice byte (0..40)."""
+    ops = []
+    left = len(data)
+    sizes = [1, 7, 3, 40, 2, 13]
+    i = 0
+    while left > 0:
+        n = min(sizes[i % len(sizes)], left)
+        ops.append(n)
+        left -= n
+        i += 1
+    return seed(data, ops, config(cfg_type, screen, 0, split=True))
+
+
+KEY_UP = [160, 0x57, 0, 0, 0]        # key op, raw code cursor up, plain modifiers 0, no text
+KEY_F5 = [160, 0x06, 0, 0, 0]        # F5
+KEY_PGUP = [160, 0x21, 0, 0, 0]      # Page Up
+KEY_SHIFT_F1 = [160, 0x02, 0, 1, 0]  # shift F1
+MOUSE_DOWN = [176, 2, 0, 40, 0, 80, 1, 0]  # press at x=80, y=40 (point bytes are read high first)
+MOUSE_UP = [177, 2, 0, 40, 0, 80, 1, 0]
+RESIZE = [184, 9, 99]
+HARD = [188]
+SOFT = [192]
+TWIN = [196]
+
+FAMILIES = {
+    # ESC sequences: index, next line, tab set, reverse index, save and
+    # restore, keypad modes, alignment test, character sets, identify, VT52
+    # switch, full reset.
+    "esc": (DEC_VT220,
+            b"ab\x1bDcd\x1bEef\x1bH\x1bM\x1b7\x1b[5;5H\x1b8\x1b=\x1b>\x1b#8\x1b(B\x1b)0\x1bZ\x1b<"
+            b"\x1b%G\x1b c\x1bN\x1bO\x1b\\\x1bc\x1b"),
+    # Control sequences with private markers, intermediates, defaults,
+    # huge and negative-looking numbers, and more than 64 parameters.
+    "csi": (XTERM,
+            b"\x1b[?25l\x1b[?1049h\x1b[>c\x1b[=1c\x1b[<5t\x1b[1;31;44m\x1b[!p\x1b[2;0y\x1b[4 q\x1b[6n\x1b[5n"
+            b"\x1b[?15n\x1b[?25n\x1b[?26n\x1b[c\x1b[0c\x1b[1c\x1b[x\x1b[1x\x1b[10;20H\x1b[2J\x1b[3;10r\x1b[?6h"
+            b"\x1b[6n\x1b[?6l\x1b[4hins\x1b[4l\x1b[2147483647A\x1b[2147483647;2147483647H\x1b[6n"
+            b"\x1b[99999999999999999999C\x1b[;5H\x1b[5;H\x1b[1?h\x1b[?1000;1001;9h\x1b[?9s\x1b[?9r"
+            b"\x1b[" + b";".join(b"%d" % i for i in range(70)) + b"m"
+            b"\x1b[1!!!!!!!!!!!!!!!!!!!!q\x1b[3g\x1b[0g\x1b[2147483647P\x1b[2147483647@\x1b[2147483647X"
+            b"\x1b[2147483647L\x1b[2147483647M\x1b[2147483647S\x1b[2147483647T\x1b[2147483647I\x1b[2147483647Z"
+            b"\x1b[K\x1b[1K\x1b[2K\x1b[J\x1b[1J\x1b[r\x1b[s\x1b[u\x1b[20h\x1b[20l\x1b[2h\x1b[?3h\x1b[?5h\x1b[?7l"),
+    # Control strings: DCS, OSC (titles), PM, APC, in 7-bit and 8-bit forms,
+    # ended by ST, by ESC \ and by BEL, one left open at the end.
+    "strings": (XTERM,
+                b"\x1bP1$qm\x1b\\\x1b]0;title one\x07\x1b]2;hello\x9c\x1b]1;icon\x07\x1b^privacy\x1b\\"
+                b"\x1b_app command\x1b\\\x90qdata\x9c\x9d0;eight bit\x9c\x9ex\x9c\x9fy\x9c\x1b]2;\x07"
+                b"\x1bP" + b"x" * 300 + b"\x9c\x1b]0;" + b"long " * 100 + b"\x07\x1b]2;open"),
+    # VT52: leave ANSI mode, direct cursor address, the VT52 commands, back.
+    "vt52": (DEC_VT52,
+             b"\x1b[?2l\x1bY%0\x1bA\x1bB\x1bC\x1bD\x1bH\x1bJ\x1bK\x1bI\x1bZ\x1bF\x1bG\x1b=\x1b>"
+             b"\x1bY\x20\x20x\x1bY\x7f\x7fy\x1bY\x00\x00\x1bY\xff\xff\x1b<\x1b[6n"),
+    # C1 bytes: the ones that act, the ones shown as text, inside sequences.
+    "c1": (VT220,
+           b"\x84\x85\x88\x8d\x8e\x8f\x9b2J\x9b6n\x80\x81\x9a\x90x\x9c\x9d0;a\x9c\x1b[1\x84H"
+           b"\x9b\x9b\x9c\x9c\x9f\x9e\x9d\x90\x9c"),
+    # C0 controls at ground and inside sequences, CAN and SUB aborting.
+    "c0": (DEC_VT100,
+           b"\x05\x08\x09\x0a\x0b\x0c\x0e\x0f\x11\x13\x18\x1a\x7f\x1b[1\x18\x1b[2\x1aX\r\x07"
+           b"\x1b[2\rJ\x1b[3\x08A\x1b]0;a\x05b\x9c\t\t\t\t\t\t\t\t\t\t\t\t\x1b[200C\t\x00\x00"),
+}
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    written = []
+
+    def write(name, content):
+        path = os.path.join(OUT, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        written.append((name, len(content)))
+
+    # Real sessions, each at three configurations; the first one also mixed
+    # with keys, clicks, a resize and the reset comparison.
+    for fname in sorted(os.listdir(CAPTURES)):
+        if not fname.endswith(".bin"):
+            continue
+        base = fname[:-4]
+        data = open(os.path.join(CAPTURES, fname), "rb").read()
+        write(f"{base}-xterm-screen", seed(data, blocks(data), config(XTERM, True)))
+        write(f"{base}-vt220-recording", seed(data, blocks(data, pattern=[5, 64, 17, 1, 64]),
+                                              config(VT220, False)))
+        write(f"{base}-vt100-screen-small", seed(data, blocks(data, 33), config(VT100, True, 2)))
+        write(f"{base}-xterm-split", split_seed(data[:1500], XTERM))
+        half = len(data) // 2
+        ops = blocks(data[:half]) + KEY_UP + MOUSE_DOWN + MOUSE_UP + RESIZE + TWIN + \
+            blocks(data[half:], 48) + KEY_F5 + KEY_PGUP + HARD + SOFT
+        write(f"{base}-xterm-mixed", seed(data, ops, config(XTERM, True)))
+
+    for name, (level, data) in FAMILIES.items():
+        write(f"family-{name}", seed(data, blocks(data, 16), config(level, True)))
+        write(f"family-{name}-xterm-recording", seed(data, blocks(data, 9), config(XTERM, False)))
+        write(f"family-{name}-twin", seed(data, TWIN + blocks(data, 11), config(level, False)))
+        write(f"family-{name}-split", split_seed(data, level))
+
+    # Modes that keys and clicks read, then the keys and clicks.
+    modes = b"\x1b[?1h\x1b[?1000h"
+    ops = blocks(modes) + KEY_UP + KEY_F5 + KEY_SHIFT_F1 + KEY_PGUP + MOUSE_DOWN + MOUSE_UP + TWIN + KEY_UP
+    write("keys-and-mouse", seed(modes, ops, config(VT220, True)))
+
+    for name, size in written:
+        print(f"{name}: {size} bytes")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
