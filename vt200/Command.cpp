@@ -63,66 +63,9 @@ bool Command::skipParam()
     return true;
 }
 
-bool Command::parseParamChar(uchar c)
-{
-    const int32 i = param_count;
-    if (c >= '0' && c <= '9') {
-        if (i < MAX_PARAMS) {
-            // A remote computer may send any number of digits; the value
-            // wraps modulo 2^32 instead of overflowing.
-            params[i] = int32(uint32(params[i]) * 10u + uint32(c - '0'));
-            param_set[i] = true;
-        }
-        return true;
-    }
-    if (c == ':' || c == ';') {
-        if (i < MAX_PARAMS)
-            param_count = i + 1;
-        if (param_count < MAX_PARAMS) {
-            params[param_count] = 0;
-            param_set[param_count] = true;
-        }
-        return true;
-    }
-    if (c >= '<' && c <= '?') {
-        flags |= 1 << (c - '<');
-        return true;
-    }
-    return false;
-}
-
-bool Command::parseInterChar(uchar c)
-{
-    if (inter_count < MAX_INTERMEDIATES)
-        intermediates[inter_count++] = c;
-    return true;
-}
-
-bool Command::parseTermChar(uchar c)
-{
-    if (param_count > MAX_PARAMS - 1)
-        param_count = MAX_PARAMS - 1;
-    if (param_set[param_count])
-        param_count++;
-    terminator = c;
-    return true;
-}
-
 bool Command::setTerminator(uchar c)
 {
     terminator = c;
-    return true;
-}
-
-bool Command::parseDataChar(uchar c)
-{
-    return addData(c);
-}
-
-bool Command::addData(uchar c)
-{
-    if (data.Length() < MAX_DATA)
-        data += c;
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/Debug.h"
@@ -43,7 +44,7 @@ struct EscRow {
     EscAction vt52;
 };
 
-const EscRow esc_table[] = {
+constexpr EscRow esc_table[] = {
     // final  ANSI mode          VT52 mode
     {  '7',   SAVE,              SAVE              },
     {  '8',   RESTORE,           RESTORE           },
@@ -79,13 +80,26 @@ const EscRow esc_table[] = {
     {  'X',   IGNORED,           IGNORED           },
 };
 
+// The rows of esc_table by final byte, built once at compile time so that
+// a lookup is one index whatever the table's order.
+struct EscIndex {
+    uint8 row[256];
+    constexpr EscIndex() : row()
+    {
+        for (int i = 0; i < 256; i++)
+            row[i] = 0xff;
+        for (size_t r = 0; r < sizeof esc_table / sizeof esc_table[0]; r++)
+            row[esc_table[r].final] = uint8(r);
+    }
+};
+constexpr EscIndex esc_index;
+
 EscAction esc_action(uchar final, bool vt52)
 {
-    for (const EscRow& row : esc_table) {
-        if (row.final == final)
-            return vt52 ? row.vt52 : row.ansi;
-    }
-    return UNKNOWN;
+    const uint8 r = esc_index.row[final];
+    if (r == 0xff)
+        return UNKNOWN;
+    return vt52 ? esc_table[r].vt52 : esc_table[r].ansi;
 }
 
 }  // namespace

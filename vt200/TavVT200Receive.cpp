@@ -1,6 +1,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
@@ -71,19 +75,37 @@ const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
     if (state != 0 || n == 0 || pending_backslash)
         return data;
 
-    // Plain text is scanned eight bytes at a time: a word whose bytes all
-    // lie in 0x20..0x7e holds no special byte, since every special byte is
-    // a control, DEL or a C1 code. Any other word is looked up byte by byte.
+    // Every special byte is a control, DEL or a C1 code, so a stretch of
+    // bytes in 0x20..0x7e holds none; only the other bytes are looked up.
     const uchar* p = data;
     const uchar* const end = data + n;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: as signed bytes, text is above 0x1f and
+    // below 0x7f (0x80 and up are negative).
+    const __m128i below = _mm_set1_epi8(0x1f);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    while (size_t(end - p) >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i text = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, del));
+        uint32 others = ~uint32(_mm_movemask_epi8(text)) & 0xffffu;
+        while (others != 0) {
+            const int i = __builtin_ctz(others);
+            if (char_flags[p[i]])
+                return p + i;
+            others &= others - 1;
+        }
+        p += 16;
+    }
+#endif
+    // Eight bytes at a time: the high bit of a byte is set when it is
+    // >= 0x80, becomes >= 0x80 plus one (0x7f), or borrows when 0x20 is
+    // subtracted (< 0x20); a carry or borrow from a lower byte only adds
+    // false alarms, which the table settles.
     constexpr uint64 ones = 0x0101010101010101ull;
     constexpr uint64 highs = 0x8080808080808080ull;
     while (size_t(end - p) >= 8) {
         uint64 w;
         memcpy(&w, p, 8);
-        // High bit of a byte set when: it is >= 0x80, it becomes >= 0x80
-        // plus one (0x7f), or it borrows when 0x20 is subtracted (< 0x20).
-        // A carry or borrow from a lower byte only adds false alarms.
         if (((w | (w + ones) | (w - 0x20 * ones)) & highs) != 0) {
             for (int i = 0; i < 8; i++) {
                 if (char_flags[p[i]])
@@ -118,108 +140,111 @@ bool TavVT200::EmuRemoteChar(uchar c)
             return true;
     }
 
-    // xterm ends a control string at any control character.
-    bool esc_ends_string = false;
-    if (level == LEVEL_XTERM && state == 7 && (c < 0x20 || (c >= 0x80 && c <= 0x9f))) {
-        esc_ends_string = c == 0x1b;
-        c = ST;
-    }
+    // Only the C0 and C1 controls act before the state's own rules.
+    if (c < 0x20 || (c >= 0x80 && c <= 0x9f)) {
+        // xterm ends a control string at any control character.
+        bool esc_ends_string = false;
+        if (level == LEVEL_XTERM && state == 7) {
+            esc_ends_string = c == 0x1b;
+            c = ST;
+        }
 
-    // Controls act in every state. At the xterm level most of them also
-    // abandon a sequence in progress; the VT terminals execute them and
-    // carry on with the sequence.
-    bool abort_in_xterm = false;
-    switch (c) {
-        case 0x05:  // ENQ: answerback
-        {
-            const uchar ack = 0x06;
-            terminal->SendToRemote(&ack, 1);
-            return false;
-        }
-        case 0x08:  // BS
-        {
-            int32 row = 0, col = 0;
-            terminal->GetCursor(&row, &col);
-            if (col > 0)
-                col--;
-            terminal->SetCursor(row, col);
-            abort_in_xterm = true;
-            break;
-        }
-        case 0x09:  // HT
-        {
-            int32 row = 0, col = 0, right = 0;
-            terminal->GetCursor(&row, &col);
-            // A terminal that reports a column left of the screen shows the
-            // cursor in column 0; tabbing starts from there.
-            if (col < 0)
-                col = 0;
-            col = add_sat(col, 1);
-            terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
-            if (col <= 511) {
-                if (col > right) {
-                    col = right;
-                } else {
-                    while (col <= 511 && col <= right && !tab_stops[col])
-                        col++;
-                }
+        // Controls act in every state. At the xterm level most of them also
+        // abandon a sequence in progress; the VT terminals execute them and
+        // carry on with the sequence.
+        bool abort_in_xterm = false;
+        switch (c) {
+            case 0x05:  // ENQ: answerback
+            {
+                const uchar ack = 0x06;
+                terminal->SendToRemote(&ack, 1);
+                return false;
             }
-            if (col > right)
-                col = right;
-            terminal->SetCursor(row, col);
-            abort_in_xterm = true;
-            break;
+            case 0x08:  // BS
+            {
+                int32 row = 0, col = 0;
+                terminal->GetCursor(&row, &col);
+                if (col > 0)
+                    col--;
+                terminal->SetCursor(row, col);
+                abort_in_xterm = true;
+                break;
+            }
+            case 0x09:  // HT
+            {
+                int32 row = 0, col = 0, right = 0;
+                terminal->GetCursor(&row, &col);
+                // A terminal that reports a column left of the screen
+                // shows the cursor in column 0; tabbing starts from there.
+                if (col < 0)
+                    col = 0;
+                col = add_sat(col, 1);
+                terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
+                if (col <= 511) {
+                    if (col > right) {
+                        col = right;
+                    } else {
+                        while (col <= 511 && col <= right && !tab_stops[col])
+                            col++;
+                    }
+                }
+                if (col > right)
+                    col = right;
+                terminal->SetCursor(row, col);
+                abort_in_xterm = true;
+                break;
+            }
+            case 0x0a:  // LF
+            case 0x0b:  // VT
+            case 0x0c:  // FF
+            {
+                const uchar lf = '\n';
+                terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+                abort_in_xterm = true;
+                break;
+            }
+            case 0x0e:  // SO: character sets are not switched
+            case 0x0f:  // SI
+                abort_in_xterm = true;
+                break;
+            case 0x11:  // DC1 (XON): flow control is the host's
+            case 0x13:  // DC3 (XOFF)
+                return false;
+            case 0x18:  // CAN
+                reset_state();
+                return false;
+            case 0x1a:  // SUB: the cancelled sequence shows as an inverse ?
+            {
+                reset_state();
+                const uchar mark = '?';
+                terminal->SetStyle(uint16(terminal->CurrentStyle() ^ TavTerminalInterface::STYLE_INVERSE));
+                terminal->WriteDisplay(&mark, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+                terminal->SetStyle(uint16(terminal->CurrentStyle() ^ TavTerminalInterface::STYLE_INVERSE));
+                return false;
+            }
+            case 0x1b:  // ESC
+                esc_in_string = state == 7;
+                state = 1;
+                return false;
+            default:
+                break;
         }
-        case 0x0a:  // LF
-        case 0x0b:  // VT
-        case 0x0c:  // FF
-        {
-            const uchar lf = '\n';
-            terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
-            abort_in_xterm = true;
-            break;
-        }
-        case 0x0e:  // SO: character sets are not switched
-        case 0x0f:  // SI
-            abort_in_xterm = true;
-            break;
-        case 0x11:  // DC1 (XON): flow control is the host's
-        case 0x13:  // DC3 (XOFF)
-            return false;
-        case 0x18:  // CAN
-            reset_state();
-            return false;
-        case 0x1a:  // SUB: the cancelled sequence shows as an inverse '?'
-        {
-            reset_state();
-            const uchar mark = '?';
-            terminal->SetStyle(uint16(terminal->CurrentStyle() ^ TavTerminalInterface::STYLE_INVERSE));
-            terminal->WriteDisplay(&mark, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
-            terminal->SetStyle(uint16(terminal->CurrentStyle() ^ TavTerminalInterface::STYLE_INVERSE));
+        if (abort_in_xterm) {
+            if (level == LEVEL_XTERM)
+                reset_state();
             return false;
         }
-        case 0x1b:  // ESC
-            esc_in_string = state == 7;
-            state = 1;
-            return false;
-        default:
-            break;
-    }
-    if (abort_in_xterm) {
-        if (level == LEVEL_XTERM)
-            reset_state();
-        return false;
-    }
 
-    // An 8-bit C1 control is its 7-bit ESC form.
-    if (c >= 0x80 && c <= 0x9f) {
-        side_command.init();
-        side_command.type = Command::TYPE_ESC;
-        side_command.terminator = uchar(c - 0x40);
-        doESC(side_command);
-        if (esc_ends_string && state == 0)
-            pending_backslash = true;
-        return false;
+        // An 8-bit C1 control is its 7-bit ESC form.
+        if (c >= 0x80 && c <= 0x9f) {
+            side_command.init();
+            side_command.type = Command::TYPE_ESC;
+            side_command.terminator = uchar(c - 0x40);
+            doESC(side_command);
+            if (esc_ends_string && state == 0)
+                pending_backslash = true;
+            return false;
+        }
     }
 
     switch (state) {

@@ -206,10 +206,11 @@ TEST(Receive, NextSpecialMatchesTheTable)
                 return p + i;
         return p + n;
     };
-    // Every byte value at every position of a short run of text.
+    // Every byte value at every position of a run of text long enough for
+    // every block size of the scan and its tail.
     for (int b = 0; b < 256; b++) {
-        for (size_t pos = 0; pos < 20; pos++) {
-            uchar buf[20];
+        for (size_t pos = 0; pos < 40; pos++) {
+            uchar buf[40];
             memset(buf, 'a', sizeof buf);
             buf[pos] = uchar(b);
             for (size_t n = 0; n <= sizeof buf; n++)
