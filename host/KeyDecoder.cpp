@@ -39,7 +39,7 @@ struct UsLayout {
                 keys[uchar(row.shifted[i])] = {row.code + int32(i), true};
             }
         }
-        keys[' '] = {RAW_SPACE, false};
+        keys[uchar(' ')] = {RAW_SPACE, false};
     }
 };
 
