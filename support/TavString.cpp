@@ -136,12 +136,19 @@ bool TavString::insideRecord(const void* bytes) const
     return !std::less<const char*>()(p, start) && std::less<const char*>()(p, end);
 }
 
+// Whether ResizeString(n) will write this string's record in place.
+bool TavString::resizesInPlace(int32 n) const
+{
+    return RefCount() == 1 && record()->capacity >= n;
+}
+
 bool TavString::assignBytes(const void* bytes, int32 count)
 {
-    // Holding the old record keeps bytes that lie inside it alive across
-    // the resize; the resize then writes a fresh record.
+    // When the resize has to replace the record, holding the old one keeps
+    // bytes that lie inside it alive until they are copied; a record written
+    // in place needs no such hold (memmove copes with the overlap).
     TavString keep;
-    if (insideRecord(bytes))
+    if (insideRecord(bytes) && !resizesInPlace(count))
         keep = *this;
     char* chars = ResizeString(count);
     if (chars == nullptr)
@@ -158,7 +165,7 @@ bool TavString::appendBytes(const void* bytes, int32 count)
     if (count < 0 || int64(old) + int64(count) > int64(max_length))
         return false;
     TavString keep;
-    if (insideRecord(bytes))
+    if (insideRecord(bytes) && !resizesInPlace(old + count))
         keep = *this;
     char* chars = ResizeString(old + count);
     if (chars == nullptr)

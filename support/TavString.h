@@ -197,6 +197,7 @@ private:
     bool assignBytes(const void* bytes, int32 count);
     bool appendBytes(const void* bytes, int32 count);
     bool insideRecord(const void* bytes) const;
+    bool resizesInPlace(int32 n) const;
 
     friend TavString& operator+=(TavString& string, const char* text);
     friend TavString& operator+=(TavString& string, uchar c);

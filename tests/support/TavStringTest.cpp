@@ -318,6 +318,32 @@ TEST(TavStringAppend, OwnTextByPointer)
     EXPECT_EQ(Text(u), "cdef");
 }
 
+TEST(TavStringAppend, OwnTextWithRoomIsWrittenInPlace)
+{
+    // A sole holder with a large enough record keeps it, also when the bytes
+    // it is given lie inside that record.
+    TavString s("ab");
+    s += 'c';  // record of capacity 7
+    const char* record = s.GetString();
+    s += s;
+    EXPECT_EQ(Text(s), "abcabc");
+    EXPECT_EQ(s.GetString(), record);
+    EXPECT_EQ(s.Capacity(), 7);
+
+    TavString u("abcdef");
+    record = u.GetString();
+    u.Set(U(u.GetString() + 2), -1);
+    EXPECT_EQ(Text(u), "cdef");
+    EXPECT_EQ(u.GetString(), record);
+    EXPECT_EQ(u.Capacity(), 6);
+
+    const char* before = s.GetString();
+    s.Append(U(s.GetString() + 1), 1);
+    EXPECT_EQ(Text(s), "abcabcb");
+    EXPECT_EQ(s.GetString(), before);
+    EXPECT_EQ(s.Capacity(), 7);
+}
+
 TEST(TavStringAppend, StringForms)
 {
     TavString s("a");
