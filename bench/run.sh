@@ -6,10 +6,11 @@
 # machine's load). Also leaves a callgrind profile of each engine and corpus
 # for callgrind_annotate, and a summary of our engines' costliest functions.
 #
-#     bench/run.sh [--quick] [--no-ipb] [--corpora a,b,...] [-- benchmark flags]
+#     bench/run.sh [--quick] [--no-ipb | --ipb-only] [--corpora a,b,...] [-- benchmark flags]
 #
 #   --quick        one short run per benchmark and 256 KiB per callgrind feed
 #   --no-ipb       leave out the callgrind counts
+#   --ipb-only     only the callgrind counts, which a busy machine leaves alone
 #   --corpora L    only these corpora (names as in bench/corpora/MANIFEST)
 #
 # Environment: TAV_BENCH_BUILD (build folder, default build/bench),
@@ -21,12 +22,14 @@ top=$PWD
 
 quick=0
 ipb=1
+timing=1
 only=
 extra=()
 while [ $# -gt 0 ]; do
     case $1 in
         --quick) quick=1 ;;
         --no-ipb) ipb=0 ;;
+        --ipb-only) timing=0 ;;
         --corpora) only=$2; shift ;;
         --) shift; extra=("$@"); break ;;
         *) echo "unknown option $1" >&2; exit 2 ;;
@@ -62,9 +65,12 @@ if [ $quick -eq 1 ]; then
     ipb_bytes=262144
 fi
 
-echo "== benchmarks" >&2
-"$build/bench/tav_bench" "${flags[@]}" --benchmark_out="$results/bench.json" \
-    --benchmark_out_format=json "${extra[@]}" >"$results/bench.txt"
+rm -f "$results/bench.json"
+if [ $timing -eq 1 ]; then
+    echo "== benchmarks" >&2
+    "$build/bench/tav_bench" "${flags[@]}" --benchmark_out="$results/bench.json" \
+        --benchmark_out_format=json "${extra[@]}" >"$results/bench.txt"
+fi
 
 : >"$results/ipb.txt"
 if [ $ipb -eq 1 ]; then

@@ -4,13 +4,14 @@
     table.py BENCH.json MANIFEST [IPB.txt]
 
 BENCH.json is Google Benchmark's JSON output (with repetitions, the medians
-are used); MANIFEST is the corpora's list (name, size, class); IPB.txt holds
+are used; when the file is missing only the instruction counts are shown); MANIFEST is the corpora's list (name, size, class); IPB.txt holds
 lines "engine corpus bytes instructions" from callgrind. The table gives MB/s
 (10^6 bytes) per corpus and engine, the ratios of ours to libvterm's with the
 goals they are held to, the allocations per MB, and instructions per byte.
 """
 
 import json
+import os
 import sys
 
 OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132")
@@ -62,6 +63,28 @@ def load_ipb(path):
     return ipb
 
 
+def print_ipb(corpora, ipb):
+    if not ipb:
+        return
+    print("\nInstructions per byte (callgrind)")
+    print("%-10s" % "corpus" + "".join(SHORT[e].rjust(9) for e in ENGINES))
+    for name, _, _ in corpora:
+        print("%-10s" % name + "".join(fmt(ipb.get((name, e)), 9, 1) for e in ENGINES))
+    # Instructions are no measure of time, but their ratios do not move
+    # with the machine's load.
+    pairs = (("vt-pars/null", "vterm-parser", "tav-null"), ("vt-state/null", "vterm-state", "tav-null"),
+             ("vt-scr24/scr24", "vterm-screen-24x80", "tav-screen-24x80"),
+             ("vt-scr50/scr50", "vterm-screen-50x132", "tav-screen-50x132"))
+    print("\nInstructions of libvterm's per instruction of ours")
+    print("%-10s" % "corpus" + "".join(p[0].rjust(16) for p in pairs))
+    for name, _, _ in corpora:
+        line = "%-10s" % name
+        for _, theirs, ours in pairs:
+            a, b = ipb.get((name, theirs)), ipb.get((name, ours))
+            line += fmt(a / b if a and b else None, 16, 2)
+        print(line)
+
+
 def mbps(results, corpus, engine):
     b = results.get((corpus, engine))
     return b["bytes_per_second"] / 1e6 if b else None
@@ -76,9 +99,13 @@ def fmt(value, width=9, digits=0):
 def main():
     if len(sys.argv) < 3:
         sys.exit(__doc__)
+    ipb = load_ipb(sys.argv[3] if len(sys.argv) > 3 else None)
+    if not os.path.exists(sys.argv[1]):
+        corpora = [c for c in load_manifest(sys.argv[2]) if any((c[0], e) in ipb for e in ENGINES)]
+        print_ipb(corpora, ipb)
+        return
     context, results, medians = load_results(sys.argv[1])
     corpora = [c for c in load_manifest(sys.argv[2]) if any((c[0], e) in results for e in ENGINES)]
-    ipb = load_ipb(sys.argv[3] if len(sys.argv) > 3 else None)
 
     print("Machine: %s cores, %s MHz; %s" % (context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?"),
                                            "median of the repetitions" if medians else "one run each"))
@@ -138,11 +165,7 @@ def main():
     print("libvterm and memchr: %s" % (", ".join("%s/%s" % k for k in others) + " allocate" if others
                                        else "no allocations on any corpus"))
 
-    if ipb:
-        print("\nInstructions per byte (callgrind)")
-        print("%-10s" % "corpus" + "".join(SHORT[e].rjust(9) for e in ENGINES))
-        for name, _, _ in corpora:
-            print("%-10s" % name + "".join(fmt(ipb.get((name, e)), 9, 1) for e in ENGINES))
+    print_ipb(corpora, ipb)
 
     sizes = sorted((k, v) for k, v in context.items() if k.startswith("sizeof") or "per cell" in k)
     if sizes:
