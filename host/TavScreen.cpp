@@ -1,7 +1,13 @@
 #include "host/TavScreen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,12 +27,83 @@ bool isControl(uint32 ch)
     return ch < 0x20 || (ch >= 0x7f && ch < 0xa0);
 }
 
+// Cells are moved as one 64-bit word each: the compiler then writes a row
+// with wide stores instead of four narrow ones per cell. The character is
+// the low half of the word.
+static_assert(std::endian::native == std::endian::little, "cells are packed little-endian");
+
+constexpr TavCell kDefaultBlank = {' ', 0, 0, 0, 0};
+
+uint64 packCell(const TavCell& cell)
+{
+    uint64 v;
+    memcpy(&v, &cell, sizeof v);
+    return v;
+}
+
+void fillCells(TavCell* out, size_t n, const TavCell& cell)
+{
+    uint64 v = packCell(cell);
+    for (size_t i = 0; i < n; i++)
+        memcpy(out + i, &v, sizeof v);
+}
+
+// Whether all eight bytes of a word are printable ASCII (0x20 to 0x7e): no
+// byte below 0x20 and none above 0x7e, each tested for all bytes at once.
+bool allPrintable(uint64 w)
+{
+    constexpr uint64 ones = 0x0101010101010101ull;
+    constexpr uint64 highs = 0x8080808080808080ull;
+    uint64 below = (w - ones * 0x20) & ~w & highs;
+    uint64 above = ((w + ones * (127 - 0x7e)) | w) & highs;
+    return (below | above) == 0;
+}
+
+// Stores cells for the printable ASCII at the start of p (at most n bytes)
+// and returns how many it stored; the caller finishes the rest byte by byte.
+size_t storeAsciiBlock(TavCell* out, const uchar* p, size_t n, uint64 base)
+{
+    size_t done = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: all printable means all of them, as signed
+    // bytes, above 0x1f and below 0x7f. Each byte becomes the low half of a
+    // cell, the rendition its high half.
+    const __m128i low = _mm_set1_epi8(0x1f);
+    const __m128i high = _mm_set1_epi8(0x7f);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i attrs = _mm_set1_epi32(int(uint32(base >> 32)));
+    for (; done + 16 <= n; done += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done));
+        __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(bytes, low), _mm_cmplt_epi8(bytes, high));
+        if (_mm_movemask_epi8(ok) != 0xffff)
+            break;
+        __m128i words[2] = {_mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero)};
+        __m128i* to = reinterpret_cast<__m128i*>(out + done);
+        for (int h = 0; h < 2; h++) {
+            __m128i chars[2] = {_mm_unpacklo_epi16(words[h], zero), _mm_unpackhi_epi16(words[h], zero)};
+            for (int q = 0; q < 2; q++) {
+                _mm_storeu_si128(to++, _mm_unpacklo_epi32(chars[q], attrs));
+                _mm_storeu_si128(to++, _mm_unpackhi_epi32(chars[q], attrs));
+            }
+        }
+    }
+#endif
+    for (uint64 w; done + 8 <= n && (memcpy(&w, p + done, 8), allPrintable(w)); done += 8) {
+        for (size_t i = 0; i < 8; i++) {
+            uint64 v = base | ((w >> (8 * i)) & 0xff);
+            memcpy(out + done + i, &v, sizeof v);
+        }
+    }
+    return done;
+}
+
 }  // namespace
 
 TavScreen::TavScreen(int32 rowCount, int32 colCount)
     : rows(clampDimension(rowCount)), cols(clampDimension(colCount))
 {
     cells.assign(size_t(rows) * size_t(cols), TavCell{' ', 0, 0, 0, 0});
+    rowUsed.assign(size_t(rows), 0);
     rowIndex.resize(size_t(rows));
     for (int32 r = 0; r < rows; r++)
         rowIndex[size_t(r)] = uint32(r);
@@ -60,6 +137,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     cells.swap(newCells);
     rows = newRows;
     cols = newCols;
+    rowUsed.assign(size_t(rows), keepCols);
     rowIndex.resize(size_t(rows));
     for (int32 r = 0; r < rows; r++)
         rowIndex[size_t(r)] = uint32(r);
@@ -80,7 +158,8 @@ void TavScreen::ResetTerminal(bool hard)
     enter = "\r";
     wrapPending = false;
     if (hard) {
-        std::fill(cells.begin(), cells.end(), pen);
+        fillCells(cells.data(), cells.size(), pen);
+        std::fill(rowUsed.begin(), rowUsed.end(), 0);
         cursorRow = 0;
         cursorCol = 0;
         pendingLength = 0;
@@ -175,8 +254,17 @@ void TavScreen::fillRow(int32 row, int32 from, int32 to, TavCell cell)
     to = std::min(to, cols - 1);
     if (from > to)
         return;
-    TavCell* line = rowCells(row);
-    std::fill(line + from, line + to + 1, cell);
+    int32& u = used(row);
+    if (packCell(cell) != packCell(kDefaultBlank)) {
+        u = std::max(u, to + 1);
+    } else if (to + 1 >= u) {
+        // Blanks up to the end: only the written part needs clearing.
+        if (from < u)
+            fillCells(rowCells(row) + from, size_t(u - from), cell);
+        u = std::min(u, from);
+        return;
+    }
+    fillCells(rowCells(row) + from, size_t(to - from + 1), cell);
 }
 
 void TavScreen::ScrollLines(int32 top, int32 bottom, int32 n)
@@ -196,7 +284,14 @@ void TavScreen::ScrollLines(int32 top, int32 bottom, int32 n)
     auto first = rowIndex.begin() + top;
     auto last = rowIndex.begin() + bottom + 1;
     int32 k = int32(count);
-    if (n < 0) {
+    if (n == -1) {
+        // The common case, a line feed at the bottom: one row handle goes
+        // round from the top to the bottom.
+        uint32 freed = *first;
+        std::copy(first + 1, last, first);
+        *(last - 1) = freed;
+        fillRow(bottom, 0, cols - 1, empty);
+    } else if (n < 0) {
         std::rotate(first, first + k, last);
         for (int32 r = bottom - k + 1; r <= bottom; r++)
             fillRow(r, 0, cols - 1, empty);
@@ -221,7 +316,10 @@ void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
     int32 n = to - from + 1;
     TavCell* line = rowCells(cursorRow);
     std::copy(line + from + n, line + cols, line + from);
-    std::fill(line + cols - n, line + cols, blank(fill, style));
+    TavCell empty = blank(fill, style);
+    fillCells(line + cols - n, size_t(n), empty);
+    if (packCell(empty) != packCell(kDefaultBlank))
+        used(cursorRow) = cols;
     wrapPending = false;
 }
 
@@ -233,7 +331,10 @@ void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
     int64 n = std::min<int64>(int64(to) - from + 1, int64(cols) - from);
     TavCell* line = rowCells(cursorRow);
     std::copy_backward(line + from, line + cols - n, line + cols);
-    std::fill(line + from, line + from + n, blank(fill, style));
+    TavCell empty = blank(fill, style);
+    fillCells(line + from, size_t(n), empty);
+    int32& u = used(cursorRow);
+    u = packCell(empty) != packCell(kDefaultBlank) ? cols : int32(std::min<int64>(cols, int64(std::max(u, from)) + n));
     wrapPending = false;
 }
 
@@ -295,17 +396,21 @@ void TavScreen::putChar(uint32 ch)
     TavCell cell = pen;
     cell.ch = ch;
     rowCells(cursorRow)[cursorCol] = cell;
+    int32& u = used(cursorRow);
+    u = std::max(u, cursorCol + 1);
     if (cursorCol < cols - 1)
         cursorCol++;
     else if ((modeFlags & MODE_NO_AUTOWRAP) == 0)
         wrapPending = true;
 }
 
-void TavScreen::writeAscii(const uchar* data, size_t len)
+const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
 {
     bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
     TavCell cell = pen;
-    while (len > 0) {
+    cell.ch = 0;
+    const uint64 base = packCell(cell);
+    while (p < end && *p >= 0x20 && *p < 0x7f) {
         if (wrapPending) {
             wrapPending = false;
             if (autowrap) {
@@ -313,29 +418,40 @@ void TavScreen::writeAscii(const uchar* data, size_t len)
                 lineFeed();
             }
         }
-        size_t room = size_t(cols - cursorCol);
-        size_t n = std::min(len, room);
+        // Scanning and storing in one pass: the run ends at the first byte
+        // that is not printable ASCII or at the end of the row.
         TavCell* out = rowCells(cursorRow) + cursorCol;
-        for (size_t i = 0; i < n; i++) {
-            cell.ch = data[i];
-            out[i] = cell;
+        size_t room = size_t(cols - cursorCol);
+        size_t avail = std::min(room, size_t(end - p));
+        size_t n = storeAsciiBlock(out, p, avail, base);
+        while (n < avail && p[n] >= 0x20 && p[n] < 0x7f) {
+            uint64 v = base | p[n];
+            memcpy(out + n, &v, sizeof v);
+            n++;
         }
-        data += n;
-        len -= n;
+        p += n;
+        int32& u = used(cursorRow);
+        u = std::max(u, cursorCol + int32(n));
         if (n < room) {
             cursorCol += int32(n);
-            continue;
+            break;
         }
         cursorCol = cols - 1;
         if (autowrap) {
             wrapPending = true;
-        } else if (len > 0) {
+        } else {
             // Without autowrap the rest of the run overwrites the last column.
-            cell.ch = data[len - 1];
-            out[n - 1] = cell;
-            len = 0;
+            const uchar* last = p;
+            while (p < end && *p >= 0x20 && *p < 0x7f)
+                last = p++;
+            if (last != p) {
+                uint64 v = base | *last;
+                memcpy(out + n - 1, &v, sizeof v);
+            }
+            break;
         }
     }
+    return p;
 }
 
 void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
@@ -347,11 +463,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     while (p < end) {
         uchar b = *p;
         if (pendingNeeded == 0 && b >= 0x20 && b < 0x7f) {
-            const uchar* q = p + 1;
-            while (q < end && *q >= 0x20 && *q < 0x7f)
-                q++;
-            writeAscii(p, size_t(q - p));
-            p = q;
+            p = writeAscii(p, end);
             continue;
         }
         p++;

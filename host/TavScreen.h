@@ -101,16 +101,22 @@ public:
 private:
     static uint8 colorIndex(int32 color);
     TavCell* rowCells(int32 row) { return &cells[size_t(rowIndex[size_t(row)]) * size_t(cols)]; }
+    int32& used(int32 row) { return rowUsed[rowIndex[size_t(row)]]; }
     TavCell blank(uchar fill, uint32 style) const;
     void fillRow(int32 row, int32 from, int32 to, TavCell cell);
     void lineFeed();
     void putChar(uint32 ch);
-    void writeAscii(const uchar* data, size_t len);
+    // Writes the run of printable ASCII at p; returns where it ends.
+    const uchar* writeAscii(const uchar* p, const uchar* end);
 
     int32 rows;
     int32 cols;
     std::vector<TavCell> cells;     // rows * cols, in the order of the blocks
     std::vector<uint32> rowIndex;   // screen row -> block number in cells
+    // By block: every cell from this column on is a default blank, so that
+    // clearing a row (a line feed at the bottom, most often) touches only
+    // the part that was written. It may be larger than needed, never less.
+    std::vector<int32> rowUsed;
     int32 cursorRow = 0;
     int32 cursorCol = 0;
     // A character went into the last column with autowrap on: the next one

@@ -174,3 +174,34 @@ TEST(TavScreen, EncodedControlCharactersAreNotShown)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows are cleared only as far as they were written; whatever was written
+// by any operation must still be cleared.
+TEST(TavScreen, ClearingReachesEveryWrittenCell)
+{
+    TavScreen s(2, 8);
+    write(s, "abcdef");
+    s.SetCursor(0, 2);
+    s.EraseToLineEnd(' ', 0);          // "ab"
+    s.SetBackground(3);
+    s.EraseChars(5, 6, ' ', 0);        // coloured blanks past the text
+    s.SetBackground(0);
+    s.InsertChars(0, 1, ' ', 0);       // pushes them right
+    EXPECT_EQ(FormatAttrs(s), "  ab\n\t~ 7+1:bg3\n\ncursor 0 2\n");
+    s.SetCursor(1, 0);
+    write(s, "\n");                    // the coloured cell scrolls away
+    EXPECT_EQ(FormatAttrs(s), "\n\ncursor 1 0\n");
+    s.ScrollLines(0, 1, 1);
+    write(s, "xy");
+    s.EraseLine(' ', TavTerminalInterface::STYLE_UNDERLINE);
+    s.ScrollLines(0, 1, -1);
+    s.SetCursor(0, 0);
+    s.DeleteChars(0, 0, ' ', 0);       // the underlined row moved up, one cell shorter
+    EXPECT_EQ(FormatAttrs(s), "\n\t~ 0+7:u\n\ncursor 0 0\n");
+    s.ScrollLines(0, 1, -2);
+    EXPECT_EQ(FormatAttrs(s), "\n\ncursor 0 0\n");
+}
+
+}  // namespace
