@@ -99,8 +99,10 @@ std::vector<std::string> DefaultAddonPaths(const std::string& executable)
     }
     size_t slash = dir.rfind('/');
     dir = slash == std::string::npos ? "." : dir.substr(0, slash);
+    // An installed binary uses the image installed with it, even while the
+    // build tree it came from still exists.
+    paths.push_back(dir + "/" TAV_INSTALL_ADDON_RELATIVE);
     if (strlen(TAV_BUILD_ADDON_PATH) > 0)
         paths.push_back(TAV_BUILD_ADDON_PATH);
-    paths.push_back(dir + "/" TAV_INSTALL_ADDON_RELATIVE);
     return paths;
 }

@@ -40,7 +40,8 @@ private:
 };
 
 // Where tavterm looks for the image when neither --addon nor TAV_ADDON
-// names one: beside the binary in the build tree, then the install tree.
+// names one: the installed image beside an installed binary, then the
+// image of the build tree.
 std::vector<std::string> DefaultAddonPaths(const std::string& executable);
 
 #endif

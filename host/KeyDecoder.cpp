@@ -8,6 +8,9 @@
 
 namespace {
 
+// Longer control sequences are not keys, and are not kept waiting for an end.
+constexpr size_t kMaxSequence = 64;
+
 constexpr int32 kShift = B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
 constexpr int32 kControl = B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
 constexpr int32 kAlt = B_OPTION_KEY | B_LEFT_OPTION_KEY;
@@ -210,8 +213,10 @@ size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::
             if (sgrMouse)
                 i++;
             size_t start = i;
-            while (i < avail && p[i] >= 0x20 && p[i] < 0x40)
+            while (i < avail && p[i] >= 0x20 && p[i] < 0x40 && i < kMaxSequence)
                 i++;
+            if (i >= kMaxSequence)
+                return i;  // no key is this long: the bytes are dropped
             if (i >= avail)
                 return final ? avail : 0;
             uchar fin = p[i];

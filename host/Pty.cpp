@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,12 @@ void Pty::Resize(int32 rows, int32 cols)
     size.ws_col = (unsigned short)cols;
     if (master >= 0)
         ioctl(master, TIOCSWINSZ, &size);
+}
+
+void Pty::Queue(const uchar* data, size_t len)
+{
+    if (len <= kMaxQueued - std::min(output.size(), kMaxQueued))
+        output.append(reinterpret_cast<const char*>(data), len);
 }
 
 void Pty::WriteSome()

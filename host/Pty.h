@@ -27,9 +27,13 @@ public:
     void Resize(int32 rows, int32 cols);
 
     // Queues bytes for the program; WriteSome sends what the terminal takes
-    // without blocking.
-    void Queue(const uchar* data, size_t len) { output.append(reinterpret_cast<const char*>(data), len); }
+    // without blocking. A program that never reads its input cannot make the
+    // queue grow without bound: past kMaxQueued bytes, more is dropped, as
+    // keys are lost on a terminal whose host does not read them.
+    static constexpr size_t kMaxQueued = 1 << 20;
+    void Queue(const uchar* data, size_t len);
     bool HasQueued() const { return !output.empty(); }
+    size_t Queued() const { return output.size(); }
     void WriteSome();
 
     // Reads what the program printed: >0 bytes, 0 when nothing is there now,

@@ -346,13 +346,16 @@ int commandRun(const AddonLoader& loader, const Options& options)
     Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(options.timeout));
     bool timedOut = false;
+    bool closed = false;
     int status = 0;
     uchar block[4096];
     for (;;) {
         bool ended = pty.Reap(false, &status);
-        struct pollfd p = {pty.MasterFd(), short(POLLIN | (pty.HasQueued() ? POLLOUT : 0)), 0};
-        int wait = ended ? 0 : 50;
-        int r = poll(&p, 1, wait);
+        if (ended && closed)
+            break;
+        // Once the terminal is closed only the program's end is waited for.
+        struct pollfd p = {closed ? -1 : pty.MasterFd(), short(POLLIN | (pty.HasQueued() ? POLLOUT : 0)), 0};
+        int r = poll(&p, 1, ended ? 0 : 50);
         if (r < 0 && errno != EINTR)
             break;
         if (p.revents & POLLOUT)
@@ -363,7 +366,7 @@ int commandRun(const AddonLoader& loader, const Options& options)
             if (n > 0)
                 emulator->EmulateToTTY(block, size_t(n));
             else if (n < 0)
-                break;  // the program's side of the terminal is closed
+                closed = true;  // every descriptor of the program's side is closed
         }
         // Once the program has ended, what it wrote is read to the end and
         // then nothing more is waited for, even if a child of it keeps the

@@ -214,3 +214,26 @@ TEST(TermChoice, PicksEntriesThatAskForNothingTheEmulatorLacks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TavtermRun, AProgramThatClosesTheTerminalIsStillWaitedFor)
+{
+    hosttest::Result r = RunTavterm({"run", "--", "sh", "-c", "echo before; exec >/dev/null 2>&1 </dev/null; sleep 0.3; exit 4"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(Lines(r.out)[0], "before");
+    r = RunTavterm({"run", "--timeout", "0.5", "--", "sh", "-c", "exec >/dev/null 2>&1 </dev/null; exec sleep 30"});
+    EXPECT_EQ(r.status, 124);
+}
+
+TEST(TavtermRun, AProgramThatNeverReadsItsAnswersIsSurvived)
+{
+    // Thousands of cursor position requests and no reads: the answers that
+    // the terminal cannot take are dropped past a bound, not kept forever.
+    hosttest::Result r = RunTavterm(
+        {"run", "--", "sh", "-c", "stty -echo; i=0; while [ $i -lt 3000 ]; do printf '\\033[6n\\033[c\\033[c\\033[c'; i=$((i+1)); done; echo done"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("done"), std::string::npos);
+}
+
+}  // namespace
