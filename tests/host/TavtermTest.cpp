@@ -194,9 +194,9 @@ TEST(TavtermRun, ExitStatusIsTheProgramsAndTimeoutStopsIt)
     EXPECT_EQ(Lines(r.out)[0], "bye");
     r = RunTavterm({"run", "--", "sh", "-c", "kill -TERM $$"});
     EXPECT_EQ(r.status, 128 + 15);
-    r = RunTavterm({"run", "--timeout", "0.5", "--", "sh", "-c", "echo waiting; exec sleep 30"});
+    r = RunTavterm({"run", "--timeout", "2", "--", "sh", "-c", "echo waiting; exec sleep 30"});
     EXPECT_EQ(r.status, 124);
-    EXPECT_EQ(r.err, "tavterm: sh did not end within 0.5 seconds\n");
+    EXPECT_EQ(r.err, "tavterm: sh did not end within 2 seconds\n");
     EXPECT_EQ(Lines(r.out)[0], "waiting");
 }
 
