@@ -59,24 +59,48 @@ bool allPrintable(uint64 w)
     return (below | above) == 0;
 }
 
-// Stores cells for the printable ASCII at the start of p (at most n bytes)
-// and returns how many it stored; the caller finishes the rest byte by byte.
-size_t storeAsciiBlock(TavCell* out, const uchar* p, size_t n, uint64 base)
+// Stores cells for the printable ASCII at the start of p, at most room of
+// them, reading no further than p + avail; returns how many it stored. The
+// caller finishes what is left byte by byte (a run cut by the end of the
+// row or of the block).
+size_t storeAsciiBlock(TavCell* out, const uchar* p, size_t room, size_t avail, uint64 base)
 {
     size_t done = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: all printable means all of them, as signed
-    // bytes, above 0x1f and below 0x7f. Each byte becomes the low half of a
+    // Sixteen bytes at a time: a byte is printable when, as a signed byte,
+    // it is above 0x1f and below 0x7f. Each byte becomes the low half of a
     // cell, the rendition its high half.
     const __m128i low = _mm_set1_epi8(0x1f);
     const __m128i high = _mm_set1_epi8(0x7f);
     const __m128i zero = _mm_setzero_si128();
     const __m128i attrs = _mm_set1_epi32(int(uint32(base >> 32)));
-    for (; done + 16 <= n; done += 16) {
+    while (done + 16 <= room && done + 16 <= avail) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done));
         __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(bytes, low), _mm_cmplt_epi8(bytes, high));
-        if (_mm_movemask_epi8(ok) != 0xffff)
-            break;
+        uint32 mask = uint32(_mm_movemask_epi8(ok));
+        if (mask != 0xffff) {
+            // The run ends inside these sixteen: its printable start is
+            // stored from the halves already unpacked, eight cells at most
+            // through the first half's registers.
+            size_t k = size_t(std::countr_one(mask));
+            if (k >= 8) {
+                __m128i w = _mm_unpacklo_epi8(bytes, zero);
+                __m128i a = _mm_unpacklo_epi16(w, zero);
+                __m128i b = _mm_unpackhi_epi16(w, zero);
+                __m128i* to = reinterpret_cast<__m128i*>(out + done);
+                _mm_storeu_si128(to, _mm_unpacklo_epi32(a, attrs));
+                _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(a, attrs));
+                _mm_storeu_si128(to + 2, _mm_unpacklo_epi32(b, attrs));
+                _mm_storeu_si128(to + 3, _mm_unpackhi_epi32(b, attrs));
+                done += 8;
+                k -= 8;
+            }
+            for (size_t i = 0; i < k; i++) {
+                uint64 v = base | p[done + i];
+                memcpy(out + done + i, &v, sizeof v);
+            }
+            return done + k;
+        }
         __m128i words[2] = {_mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero)};
         __m128i* to = reinterpret_cast<__m128i*>(out + done);
         for (int h = 0; h < 2; h++) {
@@ -86,15 +110,34 @@ size_t storeAsciiBlock(TavCell* out, const uchar* p, size_t n, uint64 base)
                 _mm_storeu_si128(to++, _mm_unpackhi_epi32(chars[q], attrs));
             }
         }
+        done += 16;
     }
 #endif
-    for (uint64 w; done + 8 <= n && (memcpy(&w, p + done, 8), allPrintable(w)); done += 8) {
+    for (uint64 w; done + 8 <= room && done + 8 <= avail && (memcpy(&w, p + done, 8), allPrintable(w)); done += 8) {
         for (size_t i = 0; i < 8; i++) {
             uint64 v = base | ((w >> (8 * i)) & 0xff);
             memcpy(out + done + i, &v, sizeof v);
         }
     }
     return done;
+}
+
+// Decodes a UTF-8 character of need bytes (2 to 4, its lead byte already
+// known to be one) and says whether it is well formed: the continuation
+// bytes present, no overlong form, no surrogate, nothing above U+10FFFF.
+inline bool decodeUtf8(const uchar* p, size_t need, uint32* out)
+{
+    uint32 ch = p[0] & (0x7f >> need);
+    for (size_t i = 1; i < need; i++) {
+        if ((p[i] & 0xc0) != 0x80)
+            return false;
+        ch = (ch << 6) | (p[i] & 0x3f);
+    }
+    static const uint32 smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < smallest[need] || (ch >= 0xd800 && ch <= 0xdfff) || ch > 0x10ffff)
+        return false;
+    *out = ch;
+    return true;
 }
 
 }  // namespace
@@ -384,7 +427,7 @@ void TavScreen::lineFeed()
         cursorRow++;
 }
 
-void TavScreen::putChar(uint32 ch)
+inline void TavScreen::putChar(uint32 ch)
 {
     if (wrapPending) {
         wrapPending = false;
@@ -395,8 +438,9 @@ void TavScreen::putChar(uint32 ch)
     }
     TavCell cell = pen;
     cell.ch = ch;
-    rowCells(cursorRow)[cursorCol] = cell;
-    int32& u = used(cursorRow);
+    uint32 block = rowIndex[size_t(cursorRow)];
+    cells[size_t(block) * size_t(cols) + size_t(cursorCol)] = cell;
+    int32& u = rowUsed[block];
     u = std::max(u, cursorCol + 1);
     if (cursorCol < cols - 1)
         cursorCol++;
@@ -423,7 +467,7 @@ const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
         TavCell* out = rowCells(cursorRow) + cursorCol;
         size_t room = size_t(cols - cursorCol);
         size_t avail = std::min(room, size_t(end - p));
-        size_t n = storeAsciiBlock(out, p, avail, base);
+        size_t n = storeAsciiBlock(out, p, room, size_t(end - p), base);
         while (n < avail && p[n] >= 0x20 && p[n] < 0x7f) {
             uint64 v = base | p[n];
             memcpy(out + n, &v, sizeof v);
@@ -462,9 +506,22 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     const uchar* p = data;
     while (p < end) {
         uchar b = *p;
-        if (pendingNeeded == 0 && b >= 0x20 && b < 0x7f) {
-            p = writeAscii(p, end);
-            continue;
+        if (pendingNeeded == 0) {
+            if (b >= 0x20 && b < 0x7f) {
+                p = writeAscii(p, end);
+                continue;
+            }
+            // A whole UTF-8 character in the block: decoded in place.
+            if (b >= 0xc2 && b <= 0xf4) {
+                size_t need = b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+                uint32 ch = 0;
+                if (size_t(end - p) >= need && decodeUtf8(p, need, &ch)) {
+                    if (!isControl(ch))
+                        putChar(ch);
+                    p += need;
+                    continue;
+                }
+            }
         }
         p++;
         if (pendingNeeded != 0) {
