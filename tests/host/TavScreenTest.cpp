@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "host/ScreenFormat.h"
 #include "host/TavScreen.h"
@@ -202,6 +203,62 @@ TEST(TavScreen, ClearingReachesEveryWrittenCell)
     EXPECT_EQ(FormatAttrs(s), "\n\t~ 0+7:u\n\ncursor 0 0\n");
     s.ScrollLines(0, 1, -2);
     EXPECT_EQ(FormatAttrs(s), "\n\ncursor 0 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of text of every length from every column, ending at a control, at
+// the end of the data or at the edge, with and without autowrap, against a
+// model that places one character at a time. The data is held in a buffer
+// of its exact size, so that reading past it shows under AddressSanitizer.
+TEST(TavScreen, TextRunsMatchOneCharacterAtATime)
+{
+    const int32 cols = 37;
+    for (bool autowrap : {true, false}) {
+        for (int32 start = 0; start < 24; start++) {
+            for (size_t len = 0; len <= 80; len++) {
+                for (bool control : {false, true}) {
+                    std::vector<uchar> data;
+                    for (size_t i = 0; i < len; i++)
+                        data.push_back(uchar('a' + i % 26));
+                    if (control)
+                        data.insert(data.end(), {0x07, 'Z'});
+                    std::vector<std::string> rows(3, std::string(cols, ' '));
+                    int32 row = 0, col = start;
+                    bool pending = false;
+                    for (uchar c : data) {
+                        if (c < 0x20)
+                            continue;
+                        if (pending && autowrap) {
+                            col = 0;
+                            if (row == 2)
+                                rows.erase(rows.begin()), rows.push_back(std::string(cols, ' '));
+                            else
+                                row++;
+                        }
+                        pending = false;
+                        rows[size_t(row)][size_t(col)] = char(c);
+                        if (col < cols - 1)
+                            col++;
+                        else
+                            pending = true;
+                    }
+                    TavScreen s(3, cols);
+                    s.SetModeFlags(autowrap ? 0u : uint32(TavTerminalInterface::MODE_NO_AUTOWRAP));
+                    s.SetCursor(0, start);
+                    s.WriteDisplay(data.data(), data.size(), 2);
+                    std::string expected;
+                    for (std::string& r : rows)
+                        expected += r.substr(0, r.find_last_not_of(' ') + 1) + "\n";
+                    expected += "cursor " + std::to_string(row) + " " + std::to_string(col) + "\n";
+                    ASSERT_EQ(FormatText(s), expected) << "autowrap " << autowrap << " start " << start << " length "
+                                                       << len << " control " << control;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
