@@ -25,12 +25,12 @@
 
 namespace {
 
-// What the user's terminal is given on entry and on leaving: the alternate
-// screen, the keypad in application mode (so that its keys can be told
-// from the others), and mouse reports in xterm's SGR form.
-const char enter_sequence[] = "\x1b[?1049h\x1b=\x1b[H\x1b[2J";
+// What the user's terminal is given on entry and on leaving: its title
+// saved, the alternate screen, the keypad in application mode (so that its
+// keys can be told from the others), and mouse reports in xterm's SGR form.
+const char enter_sequence[] = "\x1b[22;0t\x1b[?1049h\x1b=\x1b[H\x1b[2J";
 const char mouse_on[] = "\x1b[?1000h\x1b[?1006h";
-const char leave_sequence[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b>\x1b[?1049l";
+const char leave_sequence[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b>\x1b[?1049l\x1b[23;0t";
 
 // Kept where a signal handler can reach them.
 struct termios saved_termios;

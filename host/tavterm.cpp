@@ -58,8 +58,10 @@ const char usage_text[] =
     "                                 (colours 1 black to 8 white), comma-separated\n"
     "                          ansi   the screen drawn with escape sequences\n"
     "                          html   a self-contained HTML page\n"
-    "  --trace               show the add-on's diagnostic lines on standard error\n"
-    "  --answers             show what the emulator answers, on standard error\n"
+    "  --trace               replay, run: show the add-on's diagnostic lines on\n"
+    "                        standard error\n"
+    "  --answers             replay, run: show what the emulator answers, on\n"
+    "                        standard error\n"
     "  --timeout S           run: stop CMD after S seconds\n"
     "  --locale NAME         run, interactive: the program's locale (LC_ALL)\n"
     "  --no-mouse            interactive: leave your terminal's mouse alone\n"
@@ -418,8 +420,8 @@ int main(int argc, char** argv)
         return parsed < 0 ? 0 : parsed;
 
     bool interactive = options.command.empty();
-    if (interactive && !isatty(STDIN_FILENO))
-        return fail("standard input is not a terminal; use tavterm replay or tavterm run (see tavterm --help)");
+    if (interactive && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
+        return fail("not on a terminal; use tavterm replay or tavterm run (see tavterm --help)");
     _set_debug_sink(options.trace && !interactive ? traceSink : silentSink, nullptr, nullptr);
 
     AddonLoader loader;

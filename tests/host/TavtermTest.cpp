@@ -55,8 +55,7 @@ TEST(TavtermErrors, EachGivesOneLineAndStatus2)
         {{"replay", "--", "x"}, "tavterm: \"--\" belongs to run: tavterm run [OPTIONS] -- CMD [ARGS...]\n"},
         {{"--addon", addon, "run", "--", "/nonexistent/program"},
          "tavterm: cannot run /nonexistent/program: No such file or directory\n"},
-        {{"--addon", addon}, "tavterm: standard input is not a terminal; use tavterm replay or tavterm run (see "
-                             "tavterm --help)\n"},
+        {{"--addon", addon}, "tavterm: not on a terminal; use tavterm replay or tavterm run (see tavterm --help)\n"},
     };
     for (const auto& c : cases) {
         std::string joined;
