@@ -54,43 +54,28 @@ uchar TavVT200::char_flags[256] = {
     /* f_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-// The one mode table: which parameter of SM/RM (with which private marker)
-// selects each mode, and its value after a reset. The pair (0, 2) stands in
-// five rows; a lookup always finds KAM, so the last four are reached only by
-// name (ESC = and ESC > for DECKPAM).
-const TavVT200::ModeInfo TavVT200::mode_table[MODE_COUNT] = {
-    //  flags value  initial  abbrv      name
-    {   0,     2,    false,   "KAM",     "Keyboard action"            },  // KAM
-    {   0,     4,    false,   "IRM",     "Insertion"                  },  // IRM
-    {   0,    12,    false,   "SRM",     "Send-receive"               },  // SRM
-    {   0,    20,    false,   "LNM",     "Linefeed"                   },  // LNM
-    {   8,     1,    false,   "DECCKM",  "Cursor key"                 },  // DECCKM
-    {   8,     2,    true,    "DECANM",  "ANSI/VT52"                  },  // DECANM
-    {   8,     3,    false,   "DECCOLM", "Column"                     },  // DECCOLM
-    {   8,     4,    false,   "DECSCLM", "Scrolling"                  },  // DECSCLM
-    {   8,     5,    false,   "DECSCNM", "Screen"                     },  // DECSCNM
-    {   8,     6,    false,   "DECOM",   "Origin"                     },  // DECOM
-    {   8,     7,    true,    "DECAWM",  "Wraparound"                 },  // DECAWM
-    {   8,     8,    true,    "DECARM",  "Auto-repeat"                },  // DECARM
-    {   8,     9,    false,   "MITMRM",  "Send MIT mouse"             },  // MITMRM
-    {   8,    18,    false,   "DECPFF",  "Print formfeed"             },  // DECPFF
-    {   8,    19,    true,    "DECPEX",  "Print extent"               },  // DECPEX
-    {   8,    25,    true,    "DECTCEM", "Text cursor"                },  // DECTCEM
-    {   8,    38,    false,   "DECTEX",  "Tektronix"                  },  // DECTEX
-    {   8,    40,    false,   "XTMACOL", "Allow column switch"        },  // XTMACOL
-    {   8,    41,    false,   "XTMCFIX", "Curses fix"                 },  // XTMCFIX
-    {   8,    42,    true,    "DECNRCM", "Character set"              },  // DECNRCM
-    {   8,    44,    false,   "XTMMBM",  "Margin bell"                },  // XTMMBM
-    {   8,    45,    false,   "XTMRWM",  "Reverse-wraparound"         },  // XTMRWM
-    {   8,    46,    false,   "XTMLOGM", "Logging"                    },  // XTMLOGM
-    {   8,    47,    false,   "XTMASM",  "Alternate screen"           },  // XTMASM
-    {   8,  1000,    false,   "XTMMWM",  "VT200 mouse report"         },  // XTMMWM
-    {   8,  1001,    false,   "XTMHMRM", "VT200 hilight mouse report" },  // XTMHMRM
-    {   0,     2,    false,   "DECKPAM", "Keypad"                     },  // DECKPAM
-    {   0,     2,    false,   "DECELR",  "Enable locator reports"     },  // DECELR
-    {   0,     2,    false,   "DECOLR",  "One-shot locator report"    },  // DECOLR
-    {   0,     2,    false,   "DECPLR",  "Pixel-unit locator reports" },  // DECPLR
-};
+// The mode tables, all made from the rows of TAV_VT200_MODES: which
+// parameter of SM/RM (with which private marker) selects each mode, and its
+// value after a reset. The last four of the five (0, 2) rows are reached only
+// by name (ESC = and ESC > for DECKPAM).
+#define TAV_VT200_MODE_INFO(mode, flags, value, initial, name) {flags, value, initial != 0, #mode, name},
+#define TAV_VT200_MODE_FLAGS(mode, flags, value, initial, name) flags,
+#define TAV_VT200_MODE_VALUES(mode, flags, value, initial, name) value,
+#define TAV_VT200_MODE_INITS(mode, flags, value, initial, name) initial,
+#define TAV_VT200_MODE_ABBRVS(mode, flags, value, initial, name) #mode,
+#define TAV_VT200_MODE_NAMES(mode, flags, value, initial, name) name,
+const TavVT200::ModeInfo TavVT200::mode_table[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_INFO)};
+const int32 TavVT200::mode_flags[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_FLAGS)};
+const int32 TavVT200::mode_values[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_VALUES)};
+const uchar TavVT200::mode_inits[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_INITS)};
+const char* const TavVT200::mode_abbrvs[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_ABBRVS)};
+const char* const TavVT200::mode_names[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_NAMES)};
+#undef TAV_VT200_MODE_INFO
+#undef TAV_VT200_MODE_FLAGS
+#undef TAV_VT200_MODE_VALUES
+#undef TAV_VT200_MODE_INITS
+#undef TAV_VT200_MODE_ABBRVS
+#undef TAV_VT200_MODE_NAMES
 
 TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
     : TavEmulator(terminal),

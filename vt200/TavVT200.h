@@ -6,6 +6,44 @@
 #include "framework/TavEmulator.h"
 #include "vt200/Command.h"
 
+// The thirty terminal modes, one row each: the mode (its index and
+// abbreviation), the private-marker bits of its set-mode sequence (0 ANSI,
+// 8 the DEC private '?'), its parameter number, its initial value and a short
+// name. Every mode table of the emulator is made from these rows. The pair
+// (0, 2) stands in five rows; a lookup by pair always finds KAM.
+#define TAV_VT200_MODES(ROW)                                \
+    /*  mode     flags value init name */                   \
+    ROW(KAM,      0,    2, 0, "Keyboard action")            \
+    ROW(IRM,      0,    4, 0, "Insertion")                  \
+    ROW(SRM,      0,   12, 0, "Send-receive")               \
+    ROW(LNM,      0,   20, 0, "Linefeed")                   \
+    ROW(DECCKM,   8,    1, 0, "Cursor key")                 \
+    ROW(DECANM,   8,    2, 1, "ANSI/VT52")                  \
+    ROW(DECCOLM,  8,    3, 0, "Column")                     \
+    ROW(DECSCLM,  8,    4, 0, "Scrolling")                  \
+    ROW(DECSCNM,  8,    5, 0, "Screen")                     \
+    ROW(DECOM,    8,    6, 0, "Origin")                     \
+    ROW(DECAWM,   8,    7, 1, "Wraparound")                 \
+    ROW(DECARM,   8,    8, 1, "Auto-repeat")                \
+    ROW(MITMRM,   8,    9, 0, "Send MIT mouse")             \
+    ROW(DECPFF,   8,   18, 0, "Print formfeed")             \
+    ROW(DECPEX,   8,   19, 1, "Print extent")               \
+    ROW(DECTCEM,  8,   25, 1, "Text cursor")                \
+    ROW(DECTEX,   8,   38, 0, "Tektronix")                  \
+    ROW(XTMACOL,  8,   40, 0, "Allow column switch")        \
+    ROW(XTMCFIX,  8,   41, 0, "Curses fix")                 \
+    ROW(DECNRCM,  8,   42, 1, "Character set")              \
+    ROW(XTMMBM,   8,   44, 0, "Margin bell")                \
+    ROW(XTMRWM,   8,   45, 0, "Reverse-wraparound")         \
+    ROW(XTMLOGM,  8,   46, 0, "Logging")                    \
+    ROW(XTMASM,   8,   47, 0, "Alternate screen")           \
+    ROW(XTMMWM,   8, 1000, 0, "VT200 mouse report")         \
+    ROW(XTMHMRM,  8, 1001, 0, "VT200 hilight mouse report") \
+    ROW(DECKPAM,  0,    2, 0, "Keypad")                     \
+    ROW(DECELR,   0,    2, 0, "Enable locator reports")     \
+    ROW(DECOLR,   0,    2, 0, "One-shot locator report")    \
+    ROW(DECPLR,   0,    2, 0, "Pixel-unit locator reports")
+
 class TavVT200 : public TavEmulator {
 public:
     // Emulation levels (`level`).
@@ -16,38 +54,11 @@ public:
         LEVEL_VT52 = 5,
     };
 
-    // Index of a mode in the mode table, `modes` and `saved_modes`.
+    // Index of a mode in the mode tables, `modes` and `saved_modes`.
     enum OperatingMode : int32 {
-        KAM = 0,
-        IRM,
-        SRM,
-        LNM,
-        DECCKM,
-        DECANM,
-        DECCOLM,
-        DECSCLM,
-        DECSCNM,
-        DECOM,
-        DECAWM,
-        DECARM,
-        MITMRM,
-        DECPFF,
-        DECPEX,
-        DECTCEM,
-        DECTEX,
-        XTMACOL,
-        XTMCFIX,
-        DECNRCM,
-        XTMMBM,
-        XTMRWM,
-        XTMLOGM,
-        XTMASM,
-        XTMMWM,
-        XTMHMRM,
-        DECKPAM,
-        DECELR,
-        DECOLR,
-        DECPLR,
+#define TAV_VT200_MODE_INDEX(mode, flags, value, initial, name) mode,
+        TAV_VT200_MODES(TAV_VT200_MODE_INDEX)
+#undef TAV_VT200_MODE_INDEX
         MODE_COUNT
     };
 
@@ -73,6 +84,12 @@ public:
         const char* name;   // short descriptive name
     };
     static const ModeInfo mode_table[MODE_COUNT];
+    // The same rows as five tables of their own, column by column.
+    static const int32 mode_flags[MODE_COUNT];
+    static const int32 mode_values[MODE_COUNT];
+    static const uchar mode_inits[MODE_COUNT];
+    static const char* const mode_abbrvs[MODE_COUNT];
+    static const char* const mode_names[MODE_COUNT];
 
     // The bytes that cannot be part of a run of text, and their flags.
     static const uchar special_chars[26];

@@ -155,7 +155,7 @@ void TavVT200::doESC(Command& cmd)
             if (row < INT32_MAX)
                 row++;
             if (row >= rows)
-                row = rows - 1;
+                row = rows > INT32_MIN ? rows - 1 : rows;
             terminal->SetCursor(row, col);
             break;
         }
@@ -167,7 +167,7 @@ void TavVT200::doESC(Command& cmd)
             if (col < INT32_MAX)
                 col++;
             if (col >= cols)
-                col = cols - 1;
+                col = cols > INT32_MIN ? cols - 1 : cols;
             terminal->SetCursor(row, col);
             break;
         }

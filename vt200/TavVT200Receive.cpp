@@ -237,6 +237,9 @@ bool TavVT200::EmuRemoteChar(uchar c)
 
         // An 8-bit C1 control is its 7-bit ESC form.
         if (c >= 0x80 && c <= 0x9f) {
+            // A C1 control between an ESC and a backslash parts the two: the
+            // backslash is then no string terminator.
+            esc_in_string = false;
             side_command.init();
             side_command.type = Command::TYPE_ESC;
             side_command.terminator = uchar(c - 0x40);

@@ -140,6 +140,11 @@ TEST(Esc, TabStopsAndEdges)
     EXPECT_EQ(d.run("\x1b" "A\x1b" "C"), "SetCursor(0,79)\nSetCursor(0,79)\nFlushDisplay()\n");
     d.term.cursorRow = 23;
     EXPECT_EQ(d.run("\x1b" "B"), "SetCursor(23,79)\nFlushDisplay()\n");
+
+    // A terminal that reports a nonsensical size gets no wrapped position.
+    d.term.rows = INT32_MIN;
+    d.term.cols = INT32_MIN;
+    EXPECT_EQ(d.run("\x1b" "B\x1b" "C"), "SetCursor(-2147483648,79)\nSetCursor(-2147483648,-2147483648)\nFlushDisplay()\n");
 }
 
 TEST(Esc, Introducers)

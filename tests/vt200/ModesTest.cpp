@@ -27,6 +27,20 @@ TEST(Modes, Lookup)
     EXPECT_EQ(TavVT200::find_mode(8, 20), -1);
 }
 
+TEST(Modes, ColumnTablesMatchTheRows)
+{
+    for (int i = 0; i < TavVT200::MODE_COUNT; i++) {
+        const TavVT200::ModeInfo& row = TavVT200::mode_table[i];
+        EXPECT_EQ(TavVT200::mode_flags[i], row.flags) << i;
+        EXPECT_EQ(TavVT200::mode_values[i], row.value) << i;
+        EXPECT_EQ(TavVT200::mode_inits[i] != 0, row.initial) << i;
+        EXPECT_STREQ(TavVT200::mode_abbrvs[i], row.abbrv) << i;
+        EXPECT_STREQ(TavVT200::mode_names[i], row.name) << i;
+    }
+    EXPECT_STREQ(TavVT200::mode_abbrvs[TavVT200::DECTCEM], "DECTCEM");
+    EXPECT_STREQ(TavVT200::mode_names[TavVT200::XTMHMRM], "VT200 hilight mouse report");
+}
+
 TEST(Modes, InitialValues)
 {
     VT200Driver d(VT220);

@@ -124,6 +124,11 @@ TEST(Strings, EscFollowedByAnythingElse)
         // A control the VT terminals execute inside a sequence keeps ESC \ together.
         {"VT ESC CR backslash", VT220, "\x1bPab\x1b\r\\", "WriteDisplay(\"\\r\",2)\n", "TavVT200: Unknown DCS: ESC P a b ESC \\\n"},
         {"VT ESC blank backslash", VT220, "\x1bPab\x1b \\", "", "TavVT200: String terminator outside of string.\n"},
+        // A C1 control between them parts ESC and backslash.
+        {"VT ESC ST backslash", VT220, "\x1bPab\x1b\x9c\\", "",
+         "TavVT200: String terminator outside of string.\nTavVT200: String terminator outside of string.\n"},
+        {"VT ESC IND backslash", VT220, "\x1bPab\x1b\x84\\", "SetCursor(1,0)\n",
+         "TavVT200: String terminator outside of string.\n"},
     });
 }
 
