@@ -147,10 +147,16 @@ TavScreen::TavScreen(int32 rowCount, int32 colCount)
 {
     cells.assign(size_t(rows) * size_t(cols), TavCell{' ', 0, 0, 0, 0});
     rowUsed.assign(size_t(rows), 0);
-    rowIndex.resize(size_t(rows));
-    for (int32 r = 0; r < rows; r++)
-        rowIndex[size_t(r)] = uint32(r);
+    resetRows();
     regionBottom = rows - 1;
+}
+
+void TavScreen::resetRows()
+{
+    rowSlots.assign(2 * size_t(rows), 0);
+    for (int32 r = 0; r < rows; r++)
+        rowSlots[size_t(r)] = uint32(r);
+    firstSlot = 0;
 }
 
 void TavScreen::SetCellSize(float width, float height)
@@ -181,9 +187,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     rows = newRows;
     cols = newCols;
     rowUsed.assign(size_t(rows), keepCols);
-    rowIndex.resize(size_t(rows));
-    for (int32 r = 0; r < rows; r++)
-        rowIndex[size_t(r)] = uint32(r);
+    resetRows();
     cursorRow = std::clamp(cursorRow - shift, 0, rows - 1);
     cursorCol = std::clamp(cursorCol, 0, cols - 1);
     wrapPending = false;
@@ -324,9 +328,20 @@ void TavScreen::ScrollLines(int32 top, int32 bottom, int32 n)
             fillRow(r, 0, cols - 1, empty);
         return;
     }
-    auto first = rowIndex.begin() + top;
-    auto last = rowIndex.begin() + bottom + 1;
     int32 k = int32(count);
+    if (n == -1 && top == 0 && bottom == rows - 1) {
+        if (firstSlot == rows) {
+            std::copy(rowSlots.begin() + rows, rowSlots.end(), rowSlots.begin());
+            firstSlot = 0;
+        }
+        uint32 freed = rowSlots[size_t(firstSlot)];
+        firstSlot++;
+        rowSlots[size_t(firstSlot) + size_t(rows) - 1] = freed;
+        fillRow(bottom, 0, cols - 1, empty);
+        return;
+    }
+    auto first = rowSlots.begin() + firstSlot + top;
+    auto last = rowSlots.begin() + firstSlot + bottom + 1;
     if (n == -1) {
         // The common case, a line feed at the bottom: one row handle goes
         // round from the top to the bottom.
@@ -438,9 +453,9 @@ inline void TavScreen::putChar(uint32 ch)
     }
     TavCell cell = pen;
     cell.ch = ch;
-    uint32 block = rowIndex[size_t(cursorRow)];
-    cells[size_t(block) * size_t(cols) + size_t(cursorCol)] = cell;
-    int32& u = rowUsed[block];
+    uint32 b = block(cursorRow);
+    cells[size_t(b) * size_t(cols) + size_t(cursorCol)] = cell;
+    int32& u = rowUsed[b];
     u = std::max(u, cursorCol + 1);
     if (cursorCol < cols - 1)
         cursorCol++;

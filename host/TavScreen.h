@@ -56,7 +56,7 @@ public:
     int32 CursorRow() const { return cursorRow; }
     int32 CursorColumn() const { return cursorCol; }
     bool WrapPending() const { return wrapPending; }
-    const TavCell* Row(int32 row) const { return &cells[size_t(rowIndex[size_t(row)]) * size_t(cols)]; }
+    const TavCell* Row(int32 row) const { return &cells[size_t(block(row)) * size_t(cols)]; }
     const std::string& Title() const { return title; }
     uint32 Bells() const { return bells; }
     int32 Foreground() const { return pen.fg; }
@@ -100,8 +100,10 @@ public:
 
 private:
     static uint8 colorIndex(int32 color);
-    TavCell* rowCells(int32 row) { return &cells[size_t(rowIndex[size_t(row)]) * size_t(cols)]; }
-    int32& used(int32 row) { return rowUsed[rowIndex[size_t(row)]]; }
+    uint32 block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
+    TavCell* rowCells(int32 row) { return &cells[size_t(block(row)) * size_t(cols)]; }
+    int32& used(int32 row) { return rowUsed[block(row)]; }
+    void resetRows();
     TavCell blank(uchar fill, uint32 style) const;
     void fillRow(int32 row, int32 from, int32 to, TavCell cell);
     void lineFeed();
@@ -112,7 +114,12 @@ private:
     int32 rows;
     int32 cols;
     std::vector<TavCell> cells;     // rows * cols, in the order of the blocks
-    std::vector<uint32> rowIndex;   // screen row -> block number in cells
+    // Screen row r is block rowSlots[firstSlot + r] of cells. The slots are
+    // twice the rows, so that scrolling the whole screen up, what a line
+    // feed at the bottom does, only moves firstSlot on; the rows slide back
+    // to the start once in so many scrolls.
+    std::vector<uint32> rowSlots;
+    int32 firstSlot = 0;
     // By block: every cell from this column on is a default blank, so that
     // clearing a row (a line feed at the bottom, most often) touches only
     // the part that was written. It may be larger than needed, never less.
