@@ -406,7 +406,6 @@ std::vector<std::string> ChildEnvironment(const Options& options)
     env.push_back("TERM=" + ChooseTerm(options.type));
     env.push_back("LINES");
     env.push_back("COLUMNS");
-    env.push_back("TAV_ADDON");
     env.push_back("LC_ALL=" + (options.locale.empty() ? std::string("C") : options.locale));
     return env;
 }

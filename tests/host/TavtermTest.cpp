@@ -27,6 +27,10 @@ TEST(TavtermErrors, EachGivesOneLineAndStatus2)
          "tavterm: the add-on " TAV_TEST_NO_ENTRY_ADDON " has no GetEmulatorAddon function\n"},
         {{"--addon", TAV_TEST_WRONG_VERSION_ADDON, "types"},
          "tavterm: the add-on " TAV_TEST_WRONG_VERSION_ADDON " has interface version 2, this host needs version 1\n"},
+        {{"--addon", TAV_TEST_NULL_RECORD_ADDON, "types"},
+         "tavterm: the add-on " TAV_TEST_NULL_RECORD_ADDON " returned no add-on record\n"},
+        {{"--addon", TAV_TEST_NO_FUNCTIONS_ADDON, "replay"},
+         "tavterm: the add-on " TAV_TEST_NO_FUNCTIONS_ADDON " lacks the functions of its record\n"},
         {{"--addon", addon, "replay", "-t", "vt100", "/dev/null"},
          "tavterm: unknown emulation type \"vt100\"; the types are: XTERM, DEC-VT220, VT220, DEC-VT100, VT100, "
          "DEC-VT52, VT52\n"},
