@@ -2,6 +2,7 @@
 // functions to count, describe and create emulators.
 #include "framework/TavEmulatorInterface.h"
 
+#ifndef TAV_FAKE_NULL_RECORD
 namespace {
 
 const EmulatorAddon record = {
@@ -10,6 +11,7 @@ const EmulatorAddon record = {
 };
 
 }  // namespace
+#endif
 
 extern "C" __attribute__((visibility("default"))) const EmulatorAddon* GetEmulatorAddon()
 {
