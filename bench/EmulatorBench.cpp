@@ -1,6 +1,6 @@
 // Feeds every corpus, in blocks of 4096 bytes as a pseudo-terminal read
 // delivers them, to every engine in one run. Each benchmark is named
-// corpus/engine and reports bytes per second, and, from one untimed pass
+// corpus/engine and reports bytes per second, and, from untimed passes
 // before the timed ones, the heap allocations per MB (from a new engine on)
 // and the diagnostic lines per MB. The allocations of calls that printed no
 // diagnostic line are also counted apart, on an engine that has seen the
@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "bench/CountingAllocator.h"
 #include "bench/Engines.h"
@@ -55,26 +57,37 @@ PassCount countingPass(Engine& engine, const Corpus& corpus, size_t block)
     return pass;
 }
 
+// The counts of one engine on one corpus. Google Benchmark calls a
+// benchmark several times (to find the iteration count, and once per
+// repetition), so they are taken the first time only.
+PassCount countAllocations(const EngineInfo* info, const Corpus* corpus)
+{
+    static std::map<std::pair<const EngineInfo*, const Corpus*>, PassCount> counted;
+    auto found = counted.find({info, corpus});
+    if (found != counted.end())
+        return found->second;
+    PassCount pass = countingPass(*info->make(), *corpus, block_size);
+    // The quiet count comes from an engine that has seen the corpus once
+    // already, so that records which keep their room once grown (the text of
+    // a control string, an answer) count as in a long session. A diagnostic
+    // line is printed, and its text built, in the call that feeds the
+    // sequence's last byte, so when there are any, that engine is fed a byte
+    // at a time to tell the allocations apart.
+    std::unique_ptr<Engine> second = info->make();
+    FeedCorpus(*second, *corpus);
+    pass.quietAllocations = countingPass(*second, *corpus, pass.diagnostics > 0 ? 1 : block_size).quietAllocations;
+    counted[{info, corpus}] = pass;
+    return pass;
+}
+
 void runEngine(benchmark::State& state, const EngineInfo* info, const Corpus* corpus)
 {
+    PassCount pass = countAllocations(info, corpus);
     std::unique_ptr<Engine> engine = info->make();
-    PassCount pass = countingPass(*engine, *corpus, block_size);
-    // The quiet count comes from a second engine that has seen the corpus
-    // once already, so that records which keep their room once grown (the
-    // text of a control string, an answer) count as in a long session. A
-    // diagnostic line is printed, and its text built, in the call that feeds
-    // the sequence's last byte, so when there are any, that engine is fed a
-    // byte at a time to tell the allocations apart.
-    {
-        std::unique_ptr<Engine> second = info->make();
-        FeedCorpus(*second, *corpus);
-        pass.quietAllocations =
-            countingPass(*second, *corpus, pass.diagnostics > 0 ? 1 : block_size).quietAllocations;
-    }
+    FeedCorpus(*engine, *corpus);  // warms the caches and the engine's own records
     for (auto _ : state)
         FeedCorpus(*engine, *corpus);
-    double size = double(corpus->bytes.size());
-    double megabytes = size / 1e6;
+    double megabytes = double(corpus->bytes.size()) / 1e6;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(corpus->bytes.size()));
     state.counters["allocs_per_MB"] = double(pass.allocations) / megabytes;
     state.counters["quiet_allocs_per_MB"] = double(pass.quietAllocations) / megabytes;

@@ -15,7 +15,11 @@
 #
 # Environment: TAV_BENCH_BUILD (build folder, default build/bench),
 # TAV_BENCH_CORPORA (corpora folder, default bench/corpora),
-# TAV_BENCH_REPETITIONS (default 3), TAV_IPB_BYTES (default 1 MiB).
+# TAV_BENCH_REPETITIONS (default 5), TAV_IPB_BYTES (default 1 MiB).
+#
+# The repetitions of all benchmarks are shuffled together and the table takes
+# the best of each, so that a burst of load elsewhere on the machine lands on
+# one repetition of one engine rather than on all of them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -57,9 +61,10 @@ fi
 export TAV_BENCH_CORPORA=$corpora
 export TAV_BENCH_ONLY=$only
 
-repetitions=${TAV_BENCH_REPETITIONS:-3}
+repetitions=${TAV_BENCH_REPETITIONS:-5}
 ipb_bytes=${TAV_IPB_BYTES:-1048576}
-flags=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true)
+flags=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true
+    --benchmark_min_time=0.2)
 if [ $quick -eq 1 ]; then
     flags=(--benchmark_min_time=0.1)
     ipb_bytes=262144

@@ -3,8 +3,10 @@
 
     table.py BENCH.json MANIFEST [IPB.txt]
 
-BENCH.json is Google Benchmark's JSON output (with repetitions, the medians
-are used; when the file is missing only the instruction counts are shown); MANIFEST is the corpora's list (name, size, class); IPB.txt holds
+BENCH.json is Google Benchmark's JSON output (with repetitions, the best of
+them is used, or the median when only aggregates were written; when the file
+is missing only the instruction counts are shown); MANIFEST is the corpora's
+list (name, size, class); IPB.txt holds
 lines "engine corpus bytes instructions" from callgrind. The table gives MB/s
 (10^6 bytes) per corpus and engine, the ratios of ours to libvterm's with the
 goals they are held to, the allocations per MB, and instructions per byte.
@@ -25,19 +27,28 @@ SHORT = {
 
 
 def load_results(path):
+    """The fastest repetition of each benchmark, or its median when the file
+    holds only aggregates, or the single run."""
     with open(path) as f:
         data = json.load(f)
+    runs = [b for b in data["benchmarks"] if b.get("run_type") != "aggregate"]
+    how = "best of %d repetitions"
+    if not runs:
+        runs = [b for b in data["benchmarks"] if b.get("aggregate_name") == "median"]
+        how = "median of the repetitions"
     results = {}
-    medians = any(b.get("aggregate_name") == "median" for b in data["benchmarks"])
-    for b in data["benchmarks"]:
-        if medians and b.get("aggregate_name") != "median":
-            continue
-        if not medians and b.get("run_type") == "aggregate":
-            continue
+    counts = {}
+    for b in runs:
         name = b.get("run_name", b["name"])
         corpus, _, engine = name.partition("/")
-        results[(corpus, engine)] = b
-    return data.get("context", {}), results, medians
+        key = (corpus, engine)
+        counts[key] = counts.get(key, 0) + 1
+        if key not in results or b["bytes_per_second"] > results[key]["bytes_per_second"]:
+            results[key] = b
+    repetitions = max(counts.values()) if counts else 0
+    if "%d" in how:
+        how = how % repetitions if repetitions > 1 else "one run each"
+    return data.get("context", {}), results, how
 
 
 def load_manifest(path):
@@ -104,11 +115,13 @@ def main():
         corpora = [c for c in load_manifest(sys.argv[2]) if any((c[0], e) in ipb for e in ENGINES)]
         print_ipb(corpora, ipb)
         return
-    context, results, medians = load_results(sys.argv[1])
+    context, results, how = load_results(sys.argv[1])
     corpora = [c for c in load_manifest(sys.argv[2]) if any((c[0], e) in results for e in ENGINES)]
 
-    print("Machine: %s cores, %s MHz; %s" % (context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?"),
-                                           "median of the repetitions" if medians else "one run each"))
+    load = context.get("load_avg", [])
+    print("Machine: %s cores, %s MHz, load %s; %s" % (
+        context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?"),
+        " ".join("%.1f" % x for x in load) if load else "?", how))
     print("\nMB/s, 4096-byte blocks")
     print("%-10s %-6s" % ("corpus", "class") + "".join(SHORT[e].rjust(9) for e in ENGINES))
     for name, _, kind in corpora:
