@@ -116,6 +116,18 @@ public:
 protected:
     void reset_state();
 
+    // The receive pump through the virtual operations, and the same steps
+    // with direct calls and loops over the bytes inside a sequence.
+    void receive_virtual(const uchar* data, size_t length);
+    void receive_direct(const uchar* data, size_t length);
+    // Parameters, intermediates and the final byte of a control sequence, up
+    // to the first byte that needs the byte-at-a-time path.
+    const uchar* control_sequence(const uchar* p, const uchar* end);
+    // A run of control-string text, up to the first control.
+    const uchar* string_text(const uchar* p, const uchar* end);
+    // Received text to the screen, with room opened first in insert mode.
+    void show_text(const uchar* data, size_t length);
+
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
 

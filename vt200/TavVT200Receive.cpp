@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,53 +33,11 @@ bool is_csi_final(uchar c) { return (c >= 0x40 && c <= 0x7e) || is_high_graphic(
 bool is_esc_final(uchar c) { return (c >= 0x20 && c <= 0x7e) || is_high_graphic(c); }
 bool is_string_text(uchar c) { return (c >= 0x20 && c <= 0x7e) || is_high_graphic(c); }
 
-}  // namespace
-
-void TavVT200::EmulateToTTY(const uchar* data, size_t n)
+// The first byte in p..end-1 that is not text in ground state, or end.
+inline const uchar* find_special(const uchar* p, const uchar* const end)
 {
-    while (n > 0) {
-        const uchar* end = EmuRemoteNextSpecial(data, n);
-        // A derived scan that overshoots must not make the run pass the block.
-        if (end > data + n)
-            end = data + n;
-        if (end > data) {
-            const size_t len = size_t(end - data);
-            if (modes[IRM]) {
-                // Insert mode opens room for the whole run before writing it.
-                int32 col = 0;
-                terminal->GetCursor(nullptr, &col);
-                terminal->InsertChars(col, add_sat(col, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
-                                      TavTerminalInterface::STYLE_INSERTED);
-            }
-            terminal->WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
-            data = end;
-            n = len >= n ? 0 : n - len;
-        }
-        if (n == 0)
-            break;
-        if (EmuRemoteChar(*data)) {
-            if (modes[IRM]) {
-                int32 col = 0;
-                terminal->GetCursor(nullptr, &col);
-                terminal->InsertChars(col, col, ' ', TavTerminalInterface::STYLE_INSERTED);
-            }
-            terminal->WriteDisplay(data, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
-        }
-        data++;
-        n--;
-    }
-    terminal->FlushDisplay();
-}
-
-const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
-{
-    if (state != 0 || n == 0 || pending_backslash)
-        return data;
-
     // Every special byte is a control, DEL or a C1 code, so a stretch of
     // bytes in 0x20..0x7e holds none; only the other bytes are looked up.
-    const uchar* p = data;
-    const uchar* const end = data + n;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: as signed bytes, text is above 0x1f and
     // below 0x7f (0x80 and up are negative).
@@ -90,7 +49,7 @@ const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
         uint32 others = ~uint32(_mm_movemask_epi8(text)) & 0xffffu;
         while (others != 0) {
             const int i = __builtin_ctz(others);
-            if (char_flags[p[i]])
+            if (TavVT200::char_flags[p[i]])
                 return p + i;
             others &= others - 1;
         }
@@ -108,17 +67,181 @@ const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
         memcpy(&w, p, 8);
         if (((w | (w + ones) | (w - 0x20 * ones)) & highs) != 0) {
             for (int i = 0; i < 8; i++) {
-                if (char_flags[p[i]])
+                if (TavVT200::char_flags[p[i]])
                     return p + i;
             }
         }
         p += 8;
     }
     for (; p < end; p++) {
-        if (char_flags[*p])
+        if (TavVT200::char_flags[*p])
             return p;
     }
     return end;
+}
+
+}  // namespace
+
+void TavVT200::EmulateToTTY(const uchar* data, size_t n)
+{
+    // A TavVT200 itself runs the receive steps with direct calls; an emulator
+    // derived from it goes through the virtual operations, so that its own
+    // EmuRemoteNextSpecial and EmuRemoteChar take part. Both do the same for
+    // the same operations.
+    if (typeid(*this) == typeid(TavVT200))
+        receive_direct(data, n);
+    else
+        receive_virtual(data, n);
+    terminal->FlushDisplay();
+}
+
+void TavVT200::show_text(const uchar* data, size_t len)
+{
+    if (modes[IRM]) {
+        // Insert mode opens room for the whole run before writing it.
+        int32 col = 0;
+        terminal->GetCursor(nullptr, &col);
+        terminal->InsertChars(col, add_sat(col, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
+                              TavTerminalInterface::STYLE_INSERTED);
+    }
+    terminal->WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+}
+
+void TavVT200::receive_virtual(const uchar* data, size_t n)
+{
+    while (n > 0) {
+        const uchar* end = EmuRemoteNextSpecial(data, n);
+        // A derived scan that overshoots must not make the run pass the block.
+        if (end > data + n)
+            end = data + n;
+        if (end > data) {
+            const size_t len = size_t(end - data);
+            show_text(data, len);
+            data = end;
+            n = len >= n ? 0 : n - len;
+        }
+        if (n == 0)
+            break;
+        if (EmuRemoteChar(*data))
+            show_text(data, 1);
+        data++;
+        n--;
+    }
+}
+
+void TavVT200::receive_direct(const uchar* data, size_t n)
+{
+    const uchar* p = data;
+    const uchar* const end = data + n;
+    while (p != end) {
+        switch (pending_backslash ? -1 : state) {
+            case 0:  // a run of text, then the byte that ended it
+            {
+                const uchar* q = find_special(p, end);
+                if (q != p) {
+                    show_text(p, size_t(q - p));
+                    p = q;
+                    if (p == end)
+                        return;
+                }
+                break;
+            }
+            case 1:  // ESC [ opens a control sequence, whatever came before
+                if (*p == '[' && command.inter_count == 0) {
+                    command.init();
+                    command.type = Command::TYPE_CSI;
+                    state = 2;
+                    p++;
+                    continue;
+                }
+                break;
+            case 2:  // parameters, intermediates and the final byte
+            {
+                const uchar* q = control_sequence(p, end);
+                if (q != p) {
+                    p = q;
+                    continue;
+                }
+                break;
+            }
+            case 7:  // the text of a control string
+            {
+                const uchar* q = string_text(p, end);
+                if (q != p) {
+                    p = q;
+                    continue;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        if (TavVT200::EmuRemoteChar(*p))
+            show_text(p, 1);
+        p++;
+    }
+}
+
+const uchar* TavVT200::control_sequence(const uchar* p, const uchar* end)
+{
+    Command& cmd = command;
+    while (p != end) {
+        uchar c = *p;
+        if (c >= '0' && c <= '9') {
+            // The digits of one parameter; beyond the last slot they are dropped.
+            const int32 i = cmd.param_count;
+            if (i < Command::MAX_PARAMS) {
+                uint32 value = uint32(cmd.params[i]);
+                do {
+                    value = value * 10u + uint32(c - '0');
+                    p++;
+                } while (p != end && (c = *p) >= '0' && c <= '9');
+                cmd.params[i] = int32(value);
+                cmd.param_set[i] = true;
+            } else {
+                do
+                    p++;
+                while (p != end && *p >= '0' && *p <= '9');
+            }
+            continue;
+        }
+        if (is_parameter(c)) {
+            cmd.parseParamChar(c);
+        } else if (is_intermediate(c)) {
+            cmd.parseInterChar(c);
+        } else if (is_csi_final(c)) {
+            cmd.parseTermChar(c);
+            doCSI(cmd);
+            reset_state();
+            return p + 1;
+        } else {
+            // Controls, DEL and C1 codes take the byte-at-a-time path.
+            return p;
+        }
+        p++;
+    }
+    return p;
+}
+
+const uchar* TavVT200::string_text(const uchar* p, const uchar* end)
+{
+    const uchar* q = p;
+    while (q != end && is_string_text(*q))
+        q++;
+    const int32 have = command.data.Length();
+    if (q != p && have < Command::MAX_DATA) {
+        const size_t room = size_t(Command::MAX_DATA - have);
+        const size_t len = size_t(q - p);
+        command.data.Append(p, int32(len < room ? len : room));
+    }
+    return q;
+}
+
+const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
+{
+    if (state != 0 || n == 0 || pending_backslash)
+        return data;
+    return find_special(data, data + n);
 }
 
 void TavVT200::reset_state()
