@@ -44,7 +44,20 @@ uint64 packCell(const TavCell& cell)
 void fillCells(TavCell* out, size_t n, const TavCell& cell)
 {
     uint64 v = packCell(cell);
-    for (size_t i = 0; i < n; i++)
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i pair = _mm_set1_epi64x(int64(v));
+    for (; i + 8 <= n; i += 8) {
+        __m128i* to = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(to, pair);
+        _mm_storeu_si128(to + 1, pair);
+        _mm_storeu_si128(to + 2, pair);
+        _mm_storeu_si128(to + 3, pair);
+    }
+    for (; i + 2 <= n; i += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pair);
+#endif
+    for (; i < n; i++)
         memcpy(out + i, &v, sizeof v);
 }
 
