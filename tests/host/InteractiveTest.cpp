@@ -164,6 +164,21 @@ TEST(Interactive, RunsTheShellThroughTheEmulator)
     EXPECT_NE(t.c_lflag & ECHO, 0u);
 }
 
+TEST(Interactive, MouseClicksReachAProgramThatAsksForThem)
+{
+    Session s(24, 80);
+    ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
+    // The program turns on mouse reports, then reads one report raw.
+    s.Type("printf '\\033[?1000h'; stty raw -echo; echo RE''ADY; r=$(dd bs=1 count=6 2>/dev/null); stty sane; "
+           "printf '%s' \"$r\" | od -An -c\r");
+    ASSERT_TRUE(s.WaitFor([](const std::string& t) { return contains(t, "READY"); })) << s.user.Text();
+    s.Type("\x1b[<0;3;2M");  // the user clicks column 3, row 2 of their terminal
+    EXPECT_TRUE(s.WaitFor([](const std::string& t) { return contains(t, " 033   [   M       #   \""); }))
+        << s.user.Text();
+    s.Type("exit\r");
+    EXPECT_EQ(s.WaitForExit(), 0);
+}
+
 TEST(Interactive, RedrawsOnlyTheRowsThatChanged)
 {
     Session s(24, 80);
