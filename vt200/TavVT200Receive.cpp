@@ -134,47 +134,51 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
     const uchar* p = data;
     const uchar* const end = data + n;
     while (p != end) {
-        switch (pending_backslash ? -1 : state) {
-            case 0:  // a run of text, then the byte that ended it
-            {
-                const uchar* q = find_special(p, end);
-                if (q != p) {
-                    show_text(p, size_t(q - p));
-                    p = q;
-                    if (p == end)
+        // The backslash after a string closed by ESC is decided byte by byte.
+        if (!pending_backslash) {
+            switch (state) {
+                case 0:  // a run of text, then the byte that ended it
+                {
+                    const uchar* q = find_special(p, end);
+                    if (q != p) {
+                        show_text(p, size_t(q - p));
+                        p = q;
+                        if (p == end)
+                            return;
+                    }
+                    if (*p != 0x1b)
+                        break;
+                    // ESC in ground state starts a sequence and closes no string.
+                    esc_in_string = false;
+                    state = 1;
+                    if (++p == end)
                         return;
+                    [[fallthrough]];
                 }
-                break;
-            }
-            case 1:  // ESC [ opens a control sequence, whatever came before
-                if (*p == '[' && command.inter_count == 0) {
+                case 1:  // ESC [ opens a control sequence, whatever came before
+                    if (*p != '[' || command.inter_count != 0)
+                        break;
                     command.init();
                     command.type = Command::TYPE_CSI;
                     state = 2;
-                    p++;
-                    continue;
-                }
-                break;
-            case 2:  // parameters, intermediates and the final byte
-            {
-                const uchar* q = control_sequence(p, end);
-                if (q != p) {
-                    p = q;
-                    continue;
-                }
-                break;
+                    if (++p == end)
+                        return;
+                    [[fallthrough]];
+                case 2:  // parameters, intermediates and the final byte
+                    p = control_sequence(p, end);
+                    if (p == end)
+                        return;
+                    if (state != 2)
+                        continue;
+                    break;
+                case 7:  // the text of a control string
+                    p = string_text(p, end);
+                    if (p == end)
+                        return;
+                    break;
+                default:
+                    break;
             }
-            case 7:  // the text of a control string
-            {
-                const uchar* q = string_text(p, end);
-                if (q != p) {
-                    p = q;
-                    continue;
-                }
-                break;
-            }
-            default:
-                break;
         }
         if (TavVT200::EmuRemoteChar(*p))
             show_text(p, 1);
