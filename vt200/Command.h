@@ -68,8 +68,27 @@ struct Command {
     TavString toString() const;
 };
 
-// The receive machine feeds every byte of a sequence through these, so they
-// are inline.
+// The receive machine feeds every byte of a sequence through these, and
+// empties the record for every sequence, so they are inline.
+
+inline void Command::init()
+{
+    type = TYPE_NONE;
+    // Slots above param_count are always clear, so only the touched ones
+    // need clearing.
+    for (int32 i = 0; i <= param_count && i < MAX_PARAMS; i++) {
+        params[i] = 0;
+        param_set[i] = false;
+    }
+    param_count = 0;
+    flags = 0;
+    inter_count = 0;
+    // Keeps the record, so that the next string reuses its room; an empty
+    // text is left alone, so that emptying a fresh record allocates nothing.
+    if (data.Length() != 0)
+        data.SetLength(0);
+    terminator = 0;
+}
 
 inline bool Command::parseParamChar(uchar c)
 {
