@@ -18,10 +18,25 @@ void* currentContext = nullptr;
 
 }
 
+extern "C" void _debug_discard(const char*, void*) {}
+
+extern "C" bool _debug_enabled(void)
+{
+    return currentSink != _debug_discard;
+}
+
 extern "C" int _debugPrintf(const char* format, ...)
 {
-    char local[1024];
     va_list args;
+    if (currentSink == _debug_discard) {
+        // Only the length is wanted.
+        va_start(args, format);
+        const int needed = vsnprintf(nullptr, 0, format, args);
+        va_end(args);
+        return needed;
+    }
+
+    char local[1024];
     va_start(args, format);
     int needed = vsnprintf(local, sizeof local, format, args);
     va_end(args);

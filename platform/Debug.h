@@ -22,6 +22,15 @@ TAV_EXPORT int _debugPrintf(const char* format, ...) __attribute__((format(print
 // replaces, with its context in *oldContext when that is not null.
 TAV_EXPORT debug_sink _set_debug_sink(debug_sink sink, void* context, void** oldContext);
 
+// The sink of a host that reads no diagnostics: installed with
+// _set_debug_sink(_debug_discard, nullptr, nullptr), it drops every line, and
+// _debugPrintf then hands nothing to any sink (it still returns the length).
+TAV_EXPORT void _debug_discard(const char* text, void* context);
+
+// False while _debug_discard is installed: a line written now would reach
+// nobody, so a caller may skip building its text.
+TAV_EXPORT bool _debug_enabled(void);
+
 }
 
 #endif
