@@ -72,14 +72,17 @@ struct Readable {
     const char* c_str() const { return text.GetString() != nullptr ? text.GetString() : ""; }
 };
 
+// Diagnostics that nobody reads are not even built.
 void reportUnknown(const Command& cmd)
 {
-    _debugPrintf("TavVT200: Unknown CSI: %s\n", Readable(cmd).c_str());
+    if (_debug_enabled())
+        _debugPrintf("TavVT200: Unknown CSI: %s\n", Readable(cmd).c_str());
 }
 
 void reportUnknownDA(const Command& cmd)
 {
-    _debugPrintf("TavVT200: Unknown DA: %s\n", Readable(cmd).c_str());
+    if (_debug_enabled())
+        _debugPrintf("TavVT200: Unknown DA: %s\n", Readable(cmd).c_str());
 }
 
 // CUP and HVP. Each coordinate is replaced only when its parameter is given;
@@ -223,7 +226,7 @@ void TavVT200::doCSI(Command& cmd)
             const int32 mode = find_mode(cmd.flags, number);
             if (mode >= 0 && mode < MODE_COUNT)
                 doMode(OperatingMode(mode), operation);
-            else
+            else if (_debug_enabled())
                 _debugPrintf("TavVT200: Unknown Mode: %d (Flags=%d, Op=%d)\n", number, cmd.flags, int(operation));
         }
         return;

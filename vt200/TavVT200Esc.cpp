@@ -237,7 +237,8 @@ void TavVT200::doESC(Command& cmd)
             break;
         case STRING_END:
             if (state != 7) {
-                _debugPrintf("TavVT200: String terminator outside of string.\n");
+                if (_debug_enabled())
+                    _debugPrintf("TavVT200: String terminator outside of string.\n");
                 break;
             }
             switch (command.type) {
@@ -259,8 +260,11 @@ void TavVT200::doESC(Command& cmd)
         case UNKNOWN:
         {
             cmd.type = Command::TYPE_ESC;
-            const TavString text = cmd.toString();
-            _debugPrintf("TavVT200: Unknown ESC \"%s\"\n", text.IsNull() ? "" : text.GetString());
+            // Nobody reads the line when diagnostics are discarded, so it is not built.
+            if (_debug_enabled()) {
+                const TavString text = cmd.toString();
+                _debugPrintf("TavVT200: Unknown ESC \"%s\"\n", text.IsNull() ? "" : text.GetString());
+            }
             break;
         }
     }

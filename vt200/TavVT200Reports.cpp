@@ -72,8 +72,11 @@ bool TavVT200::doDSR(Command& request)
         }
     }
     if (!known) {
-        const TavString text = request.toString();
-        _debugPrintf("TavVT200: Unknown DSR: %s\n", text.IsNull() ? "" : text.GetString());
+        // The readable request is built only for someone who reads it.
+        if (_debug_enabled()) {
+            const TavString text = request.toString();
+            _debugPrintf("TavVT200: Unknown DSR: %s\n", text.IsNull() ? "" : text.GetString());
+        }
         return false;
     }
     sendCommand(answer);

@@ -3,9 +3,12 @@
 
 namespace {
 
-// A control string as it arrived, its body and controls spelt out.
+// A control string as it arrived, its body and controls spelt out; not even
+// built when nobody reads the diagnostics.
 void report_string(const char* kind, const Command& cmd)
 {
+    if (!_debug_enabled())
+        return;
     const TavString text = cmd.toString();
     _debugPrintf("TavVT200: Unknown %s: %s\n", kind, text.IsNull() ? "" : text.GetString());
 }
