@@ -95,7 +95,7 @@ void TavVT200::EmulateToTTY(const uchar* data, size_t n)
     terminal->FlushDisplay();
 }
 
-void TavVT200::show_text(const uchar* data, size_t len)
+inline void TavVT200::show_text(const uchar* data, size_t len)
 {
     if (modes[IRM]) {
         // Insert mode opens room for the whole run before writing it.
@@ -145,6 +145,13 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
                         p = q;
                         if (p == end)
                             return;
+                    }
+                    if (*p == '\n') {
+                        // A line feed: in ground state there is no sequence to abandon.
+                        const uchar lf = '\n';
+                        terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+                        p++;
+                        continue;
                     }
                     if (*p != 0x1b)
                         break;
