@@ -49,7 +49,7 @@ void appendCursor(std::string& out, const TavScreen& screen)
     out += "cursor " + std::to_string(screen.CursorRow()) + " " + std::to_string(screen.CursorColumn()) + "\n";
 }
 
-std::string attrSpec(const TavCell& cell)
+std::string renditionCode(const TavCell& cell)
 {
     static const struct {
         uint8 bit;
@@ -60,15 +60,15 @@ std::string attrSpec(const TavCell& cell)
         {TavTerminalInterface::STYLE_BLINK, 'k'},
         {TavTerminalInterface::STYLE_UNDERLINE, 'u'},
     };
-    std::string spec;
+    std::string code;
     for (const auto& l : letters)
         if (cell.style & l.bit)
-            spec += l.letter;
+            code += l.letter;
     if (cell.fg != 0)
-        spec += (spec.empty() ? "" : ",") + std::string("fg") + std::to_string(cell.fg);
+        code += (code.empty() ? "" : ",") + std::string("fg") + std::to_string(cell.fg);
     if (cell.bg != 0)
-        spec += (spec.empty() ? "" : ",") + std::string("bg") + std::to_string(cell.bg);
-    return spec;
+        code += (code.empty() ? "" : ",") + std::string("bg") + std::to_string(cell.bg);
+    return code;
 }
 
 // HTML colours of the eight ANSI colours (index 1 to 8), then the default
@@ -155,7 +155,7 @@ std::string FormatAttrs(const TavScreen& screen)
             while (c < cols && sameRendition(row[c], row[start]))
                 c++;
             if (!plainCell(row[start]))
-                runs += " " + std::to_string(start) + "+" + std::to_string(c - start) + ":" + attrSpec(row[start]);
+                runs += " " + std::to_string(start) + "+" + std::to_string(c - start) + ":" + renditionCode(row[start]);
         }
         if (!runs.empty())
             out += "\t~" + runs + "\n";

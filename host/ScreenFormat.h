@@ -24,8 +24,8 @@ std::string FormatScreen(const TavScreen& screen, ScreenFormat format);
 // One line per row, trailing blanks trimmed, then "cursor ROW COL".
 std::string FormatText(const TavScreen& screen);
 // The text lines, each row with attributes followed by a line that starts
-// with a tab (which no row can hold) and "~", then runs " COL+COUNT:SPEC":
-// SPEC lists, separated by commas, the style letters (i inverse, b bold,
+// with a tab (which no row can hold) and "~", then runs " COL+COUNT:CODE":
+// CODE lists, separated by commas, the style letters (i inverse, b bold,
 // k blink, u underline) and the colours fgN and bgN (1 black to 8 white).
 std::string FormatAttrs(const TavScreen& screen);
 // The rows drawn again with SGR sequences, reset at the end of each row.

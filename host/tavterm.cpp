@@ -53,7 +53,7 @@ const char usage_text[] =
     "                                 then \"cursor ROW COL\" (0-based)\n"
     "                          attrs  the same; a row with attributes is followed\n"
     "                                 by a line of a tab, \"~\" and runs\n"
-    "                                 \" COL+COUNT:SPEC\", SPEC listing i (inverse),\n"
+    "                                 \" COL+COUNT:CODE\", CODE listing i (inverse),\n"
     "                                 b (bold), k (blink), u (underline), fgN, bgN\n"
     "                                 (colours 1 black to 8 white), comma-separated\n"
     "                          ansi   the screen drawn with escape sequences\n"
