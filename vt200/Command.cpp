@@ -79,6 +79,29 @@ TavString Command::toSequence() const
     return out;
 }
 
+namespace {
+
+// Writes the decimal text of a parameter, '-' first for a negative one, to
+// `out` and returns its length (at most 11).
+size_t writeDecimal(char* out, int32 value)
+{
+    char digits[10];
+    size_t count = 0;
+    uint32 magnitude = value < 0 ? 0u - uint32(value) : uint32(value);
+    do {
+        digits[count++] = char('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    size_t n = 0;
+    if (value < 0)
+        out[n++] = '-';
+    while (count > 0)
+        out[n++] = digits[--count];
+    return n;
+}
+
+}  // namespace
+
 void Command::appendSequence(TavString& out) const
 {
     if (type == TYPE_TEXT) {
@@ -86,28 +109,47 @@ void Command::appendSequence(TavString& out) const
         return;
     }
 
+    // Everything up to the final byte is gathered here and appended at once:
+    // an introducer, four markers, 64 parameters of at most 11 characters
+    // each with its separator, the intermediates and the final byte.
+    char bytes[2 + 4 + MAX_PARAMS * 12 + MAX_INTERMEDIATES + 1];
+    size_t n = 0;
+
     static const char* const introducers[] = {
         // TYPE_NONE ESC     CSI       DCS       OSC       PM        APC
         "",          "\x1b", "\x1b[", "\x1bP", "\x1b]", "\x1b^", "\x1b_",
     };
-    if (type >= TYPE_ESC && type <= TYPE_APC)
-        out += introducers[type];
+    if (type >= TYPE_ESC && type <= TYPE_APC) {
+        for (const char* c = introducers[type]; *c != '\0'; c++)
+            bytes[n++] = *c;
+    }
 
     static const char markers[] = {'<', '=', '>', '?'};
     for (int32 bit = 0; bit < 4; bit++) {
         if (flags & (1 << bit))
-            out += markers[bit];
+            bytes[n++] = markers[bit];
     }
 
     for (int32 i = 0; i < param_count && i < MAX_PARAMS; i++) {
         if (param_set[i])
-            out += params[i];
+            n += writeDecimal(bytes + n, params[i]);
         if (i != param_count - 1)
-            out += ';';
+            bytes[n++] = ';';
     }
     for (int32 i = 0; i < inter_count && i < MAX_INTERMEDIATES; i++)
-        out += intermediates[i];
-    out += terminator;
+        bytes[n++] = char(intermediates[i]);
+    bytes[n++] = char(terminator);
+
+    // Append takes the bytes by count, but a text that starts with NUL as
+    // none at all; such bytes (a record without a final byte, say) go one
+    // by one.
+    size_t from = 0;
+    while (from < n && bytes[from] == '\0') {
+        out += uchar(0);
+        from++;
+    }
+    if (from < n)
+        out.Append(reinterpret_cast<const uchar*>(bytes + from), int32(n - from));
 
     if (data.Length() > 0) {
         out += data;
