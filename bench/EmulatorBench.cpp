@@ -112,7 +112,10 @@ std::string screenBytesPerCell(int32 rows, int32 cols)
 int main(int argc, char** argv)
 {
     using namespace tavbench;
-    _set_debug_sink(countDiagnostic, nullptr, nullptr);
+    // Diagnostics are counted, so the emulator builds their text as for a host
+    // that shows them; TAV_BENCH_DISCARD=1 runs as a host that reads none.
+    bool discard = getenv("TAV_BENCH_DISCARD") != nullptr;
+    _set_debug_sink(discard ? _debug_discard : countDiagnostic, nullptr, nullptr);
 
     benchmark::Initialize(&argc, argv);
     const char* only = getenv("TAV_BENCH_ONLY");
@@ -122,6 +125,7 @@ int main(int argc, char** argv)
                 CorporaFolder().c_str());
         return 1;
     }
+    benchmark::AddCustomContext("diagnostics", discard ? "discarded" : "counted");
     for (const auto& [name, value] : TavSizes())
         benchmark::AddCustomContext(name, value);
     benchmark::AddCustomContext("TavScreen heap bytes per cell (24x80)", screenBytesPerCell(24, 80));

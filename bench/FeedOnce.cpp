@@ -3,8 +3,10 @@
 // BYTES limits the feed to the corpus's first bytes (0: all of it); PASSES
 // (default 1) feeds it again, for a sampling profiler such as perf. Only FeedCorpus does
 // the work, so `valgrind --tool=callgrind --toggle-collect='tavbench::FeedCorpus*'`
-// counts the engine and nothing of the setup. Diagnostic lines are dropped
-// unless TAV_BENCH_DIAGNOSTICS is set, when they go to standard error.
+// counts the engine and nothing of the setup. Diagnostic lines are built and
+// dropped, as by a host that shows them; with TAV_BENCH_DIAGNOSTICS set they
+// go to standard error, and with TAV_BENCH_DISCARD set the emulator is told
+// that nobody reads them.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,7 +30,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "\n");
         return 2;
     }
-    if (getenv("TAV_BENCH_DIAGNOSTICS") == nullptr)
+    if (getenv("TAV_BENCH_DISCARD") != nullptr)
+        _set_debug_sink(_debug_discard, nullptr, nullptr);
+    else if (getenv("TAV_BENCH_DIAGNOSTICS") == nullptr)
         _set_debug_sink(dropDiagnostic, nullptr, nullptr);
     const EngineInfo* info = FindEngine(argv[1]);
     if (info == nullptr) {

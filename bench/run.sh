@@ -15,7 +15,8 @@
 #
 # Environment: TAV_BENCH_BUILD (build folder, default build/bench),
 # TAV_BENCH_CORPORA (corpora folder, default bench/corpora),
-# TAV_BENCH_REPETITIONS (default 5), TAV_IPB_BYTES (default 1 MiB).
+# TAV_BENCH_REPETITIONS (default 5), TAV_IPB_BYTES (default 1 MiB),
+# TAV_BENCH_DISCARD=1 (run as a host that reads no diagnostics).
 #
 # The repetitions of all benchmarks are shuffled together and the table takes
 # the best of each, so that a burst of load elsewhere on the machine lands on

@@ -119,9 +119,9 @@ def main():
     corpora = [c for c in load_manifest(sys.argv[2]) if any((c[0], e) in results for e in ENGINES)]
 
     load = context.get("load_avg", [])
-    print("Machine: %s cores, %s MHz, load %s; %s" % (
+    print("Machine: %s cores, %s MHz, load %s; %s; diagnostics %s" % (
         context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?"),
-        " ".join("%.1f" % x for x in load) if load else "?", how))
+        " ".join("%.1f" % x for x in load) if load else "?", how, context.get("diagnostics", "counted")))
     print("\nMB/s, 4096-byte blocks")
     print("%-10s %-6s" % ("corpus", "class") + "".join(SHORT[e].rjust(9) for e in ENGINES))
     for name, _, kind in corpora:
