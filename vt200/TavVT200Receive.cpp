@@ -129,6 +129,62 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
     }
 }
 
+[[gnu::always_inline]] inline const uchar* TavVT200::control_sequence(const uchar* p, const uchar* end)
+{
+    Command& cmd = command;
+    while (p != end) {
+        uchar c = *p;
+        if (c >= '0' && c <= '9') {
+            // The digits of one parameter; beyond the last slot they are dropped.
+            const int32 i = cmd.param_count;
+            if (i < Command::MAX_PARAMS) {
+                uint32 value = uint32(cmd.params[i]);
+                do {
+                    value = value * 10u + uint32(c - '0');
+                    p++;
+                } while (p != end && (c = *p) >= '0' && c <= '9');
+                cmd.params[i] = int32(value);
+                cmd.param_set[i] = true;
+            } else {
+                do
+                    p++;
+                while (p != end && *p >= '0' && *p <= '9');
+            }
+            continue;
+        }
+        if (is_csi_final(c)) {
+            cmd.parseTermChar(c);
+            doCSI(cmd);
+            reset_state();
+            return p + 1;
+        }
+        if (is_parameter(c)) {
+            cmd.parseParamChar(c);
+        } else if (is_intermediate(c)) {
+            cmd.parseInterChar(c);
+        } else {
+            // Controls, DEL and C1 codes take the byte-at-a-time path.
+            return p;
+        }
+        p++;
+    }
+    return p;
+}
+
+inline const uchar* TavVT200::string_text(const uchar* p, const uchar* end)
+{
+    const uchar* q = p;
+    while (q != end && is_string_text(*q))
+        q++;
+    const int32 have = command.data.Length();
+    if (q != p && have < Command::MAX_DATA) {
+        const size_t room = size_t(Command::MAX_DATA - have);
+        const size_t len = size_t(q - p);
+        command.data.Append(p, int32(len < room ? len : room));
+    }
+    return q;
+}
+
 void TavVT200::receive_direct(const uchar* data, size_t n)
 {
     const uchar* p = data;
@@ -193,60 +249,6 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
     }
 }
 
-const uchar* TavVT200::control_sequence(const uchar* p, const uchar* end)
-{
-    Command& cmd = command;
-    while (p != end) {
-        uchar c = *p;
-        if (c >= '0' && c <= '9') {
-            // The digits of one parameter; beyond the last slot they are dropped.
-            const int32 i = cmd.param_count;
-            if (i < Command::MAX_PARAMS) {
-                uint32 value = uint32(cmd.params[i]);
-                do {
-                    value = value * 10u + uint32(c - '0');
-                    p++;
-                } while (p != end && (c = *p) >= '0' && c <= '9');
-                cmd.params[i] = int32(value);
-                cmd.param_set[i] = true;
-            } else {
-                do
-                    p++;
-                while (p != end && *p >= '0' && *p <= '9');
-            }
-            continue;
-        }
-        if (is_parameter(c)) {
-            cmd.parseParamChar(c);
-        } else if (is_intermediate(c)) {
-            cmd.parseInterChar(c);
-        } else if (is_csi_final(c)) {
-            cmd.parseTermChar(c);
-            doCSI(cmd);
-            reset_state();
-            return p + 1;
-        } else {
-            // Controls, DEL and C1 codes take the byte-at-a-time path.
-            return p;
-        }
-        p++;
-    }
-    return p;
-}
-
-const uchar* TavVT200::string_text(const uchar* p, const uchar* end)
-{
-    const uchar* q = p;
-    while (q != end && is_string_text(*q))
-        q++;
-    const int32 have = command.data.Length();
-    if (q != p && have < Command::MAX_DATA) {
-        const size_t room = size_t(Command::MAX_DATA - have);
-        const size_t len = size_t(q - p);
-        command.data.Append(p, int32(len < room ? len : room));
-    }
-    return q;
-}
 
 const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
 {
