@@ -27,6 +27,22 @@ namespace tavfuzz {
     abort();
 }
 
+// Faults that were found, reported and are waiting for their fix can be
+// waived by name in TAV_FUZZ_KNOWN (blank-separated), so that a bounded run
+// keeps looking for new ones instead of stopping at the known one. A waived
+// fault abandons the input that shows it; everything else still aborts.
+inline bool knownFault(const char* id)
+{
+    const char* list = getenv("TAV_FUZZ_KNOWN");
+    if (list == nullptr)
+        return false;
+    std::string all = std::string(" ") + list + " ";
+    for (char& c : all)
+        if (c == ',' || c == '\t' || c == '\n')
+            c = ' ';
+    return all.find(std::string(" ") + id + " ") != std::string::npos;
+}
+
 class CheckingTerminal final : public TavTerminalInterface {
 public:
     explicit CheckingTerminal(TavTerminalInterface& inner) : inner(&inner) {}
@@ -44,6 +60,9 @@ public:
     // SendToRemote calls since the counter was last cleared.
     int sends = 0;
     std::string lastSent;
+    // InsertChars is not passed on (to tell whether a difference between two
+    // screens comes from the room insert mode opens).
+    bool dropInsertChars = false;
 
     void ResetTerminal(bool hard) override
     {
@@ -216,6 +235,8 @@ public:
     void InsertChars(int32 from, int32 to, uchar fill, uint32 s) override
     {
         note("InsertChars", from, to, fill, s);
+        if (dropInsertChars)
+            return;
         HeapPause p;
         inner->InsertChars(from, to, fill, s);
     }

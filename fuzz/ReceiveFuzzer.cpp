@@ -32,11 +32,34 @@ namespace {
 
 const int32 sizes[][2] = {{24, 80}, {1, 1}, {5, 12}, {60, 200}, {2, 133}, {24, 80}, {10, 40}, {40, 512}};
 
+// After a hard reset the emulator keeps the cursor position and style that
+// ESC 7 saved, where a new one restores the home position and plain text:
+// the first call that differs is the restore's SetCursor or SetStyle. This
+// is a known fault, waived as "reset-keeps-saved-cursor".
+bool isSavedCursorDifference(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        i++;
+    size_t lineA = a.rfind('\n', i == 0 ? 0 : i - 1);
+    size_t lineB = b.rfind('\n', i == 0 ? 0 : i - 1);
+    lineA = lineA == std::string::npos || i == 0 ? 0 : lineA + 1;
+    lineB = lineB == std::string::npos || i == 0 ? 0 : lineB + 1;
+    std::string firstA = a.substr(lineA, a.find('\n', lineA) - lineA);
+    std::string firstB = b.substr(lineB, b.find('\n', lineB) - lineB);
+    bool restore = (firstB == "SetCursor(0,0)" && firstA.rfind("SetCursor(", 0) == 0) ||
+                   (firstB == "SetStyle(0)" && firstA.rfind("SetStyle(", 0) == 0);
+    return restore && knownFault("reset-keeps-saved-cursor");
+}
+
 // Compares two rigs after the same step; aborts with both logs on a
-// difference.
-void compareTwins(Rig& a, Rig& b, const char* step)
+// difference. False when the difference is a waived known fault and the
+// input is to be abandoned.
+bool compareTwins(Rig& a, Rig& b, const char* step)
 {
     if (a.check->log != b.check->log) {
+        if (isSavedCursorDifference(a.check->log, b.check->log))
+            return false;
         fprintf(stderr, "--- calls of the reset emulator:\n%s--- calls of a new emulator:\n%s", a.check->log.c_str(),
                 b.check->log.c_str());
         violation(std::string("after a hard reset the emulator differs from a new one (") + step + ")");
@@ -56,6 +79,7 @@ void compareTwins(Rig& a, Rig& b, const char* step)
 #endif
     a.check->log.clear();
     b.check->log.clear();
+    return true;
 }
 
 std::string keyText(FuzzedDataProvider& fdp)
@@ -77,15 +101,18 @@ BPoint point(FuzzedDataProvider& fdp)
     }
 }
 
-void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+// Feeds the blocks to one emulator and their concatenation to another;
+// the first difference in what they sent or left on the screen, or "".
+std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int typeIndex, bool useScreen, int32 rows,
+                            int32 cols, bool dropInsertChars)
 {
     Rig a(typeIndex, useScreen, rows, cols);
     Rig b(typeIndex, useScreen, rows, cols);
+    a.check->dropInsertChars = dropInsertChars;
+    b.check->dropInsertChars = dropInsertChars;
     std::string all;
     std::string sentA;
-    while (fdp.remaining_bytes() > 0) {
-        size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 40);
-        std::vector<uchar> block = fdp.ConsumeBytes<uchar>(n);
+    for (const std::vector<uchar>& block : blocks) {
         all.append(reinterpret_cast<const char*>(block.data()), block.size());
         a.receive(block.data(), block.size());
         if (a.recording) {
@@ -94,28 +121,48 @@ void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows
         }
     }
     b.receive(reinterpret_cast<const uchar*>(all.data()), all.size());
-    if (a.recording) {
-        if (sentA != b.recording->sent)
-            violation("split blocks sent \"" + showBytes(sentA) + "\" but one block sent \"" +
-                      showBytes(b.recording->sent) + "\"");
-    }
+    if (a.recording && sentA != b.recording->sent)
+        return "split blocks sent \"" + showBytes(sentA) + "\" but one block sent \"" + showBytes(b.recording->sent) +
+               "\"";
 #ifdef TAV_FUZZ_HAVE_SCREEN
     if (a.screen) {
         TavScreen& sa = *a.screen;
         TavScreen& sb = *b.screen;
         if (sa.CursorRow() != sb.CursorRow() || sa.CursorColumn() != sb.CursorColumn())
-            violation("split blocks leave the cursor at " + std::to_string(sa.CursorRow()) + "," +
-                      std::to_string(sa.CursorColumn()) + ", one block at " + std::to_string(sb.CursorRow()) + "," +
-                      std::to_string(sb.CursorColumn()));
+            return "split blocks leave the cursor at " + std::to_string(sa.CursorRow()) + "," +
+                   std::to_string(sa.CursorColumn()) + ", one block at " + std::to_string(sb.CursorRow()) + "," +
+                   std::to_string(sb.CursorColumn());
         for (int32 r = 0; r < sa.Rows(); r++)
             for (int32 c = 0; c < sa.Columns(); c++)
                 if (!(sa.Row(r)[c] == sb.Row(r)[c]))
-                    violation("split blocks and one block give different screens at " + std::to_string(r) + "," +
-                              std::to_string(c));
+                    return "split blocks and one block give different screens at " + std::to_string(r) + "," +
+                           std::to_string(c);
         if (sa.Title() != sb.Title() || sa.ModeFlags() != sb.ModeFlags())
-            violation("split blocks and one block give a different title or mode flags");
+            return "split blocks and one block give a different title or mode flags";
     }
 #endif
+    return "";
+}
+
+void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+{
+    std::vector<std::vector<uchar>> blocks;
+    while (fdp.remaining_bytes() > 0) {
+        size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 40);
+        blocks.push_back(fdp.ConsumeBytes<uchar>(n));
+    }
+    std::string why = splitDifference(blocks, typeIndex, useScreen, rows, cols, false);
+    if (why.empty())
+        return;
+    // Insert mode opens room for a whole run of text at the cursor before
+    // it is written, though a CR inside the run, or the wrap at the right
+    // margin, moves the cursor elsewhere: where a block ends then changes
+    // the screen. A known fault, waived as "insert-mode-runs": the
+    // difference is that one when it goes away with the room not opened.
+    if (knownFault("insert-mode-runs") &&
+        splitDifference(blocks, typeIndex, useScreen, rows, cols, true).empty())
+        return;
+    violation(why);
 }
 
 void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
@@ -207,8 +254,8 @@ void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int3
             std::vector<uchar> one = fdp.ConsumeBytes<uchar>(1);
             forBoth([&](Rig& r) { r.receive(one.data(), one.size()); });
         }
-        if (twin)
-            compareTwins(a, *twin, what);
+        if (twin && !compareTwins(a, *twin, what))
+            return;
         a.forgetLog();
         if (twin)
             twin->forgetLog();

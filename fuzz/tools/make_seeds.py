@@ -114,6 +114,14 @@ FAMILIES = {
     "c0": (DEC_VT100,
            b"\x05\x08\x09\x0a\x0b\x0c\x0e\x0f\x11\x13\x18\x1a\x7f\x1b[1\x18\x1b[2\x1aX\r\x07"
            b"\x1b[2\rJ\x1b[3\x08A\x1b]0;a\x05b\x9c\t\t\t\t\t\t\t\t\t\t\t\t\x1b[200C\t\x00\x00"),
+    # Cursor and margins at the ends of the 32-bit range, over a terminal
+    # that keeps positions unclamped, then motion, tabs, insertion and
+    # reports from there.
+    "extremes": (DEC_VT220,
+                 b"\x1b[2147483649;2147483649H\x1b[5A\x1b[5D\x1b[6n\x1b[?6h\x1b[6n\x1b[5E\x1b[5F\x1b[5d"
+                 b"\x1b[5G\x1b[5`\x1b[5a\x1b[5e\x1b[?6l\x1b[2147483647;2147483647H\x1b[5B\x1b[5C\x1b[6n"
+                 b"\x1b[C\t\t\x1b[4hxyz\x1b[5@\x1b[5P\x1b[5X\x1b[5I\x1b[5Z\x1b[5L\x1b[5M\x1b[4l"
+                 b"\x1b[2147483647;1r\x1b[1;2147483647r\x1b[?6h\x1b[6n\x1bM\x1bD\x1b[5S\x1b[5T\x1b[2J"),
 }
 
 

@@ -1,0 +1,293 @@
+// Feeds one emulator a stream of hostile input and watches its memory.
+//
+// A remote program can send anything, for as long as it likes: a control
+// string that never ends, a control sequence with endless parameters or
+// intermediates, numbers far beyond 32 bits, ESC after ESC, random bytes.
+// The emulator must take all of it with its memory flat. This program sends
+// SIZE MiB (1024 by default) through a single emulator, in eight phases of
+// equal length, in 64 KiB blocks, and prints the process's resident memory
+// and heap in use as it goes, then the growth after the first phase settled.
+//
+//     HostileInput [MIB [TYPE [screen|null]]]
+//
+// TYPE is an emulation type name (XTERM by default). The terminal is the
+// host's screen when built with it, or a terminal that only keeps what the
+// emulator reads back ("null").
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "limits/NullTerminal.h"
+#include "platform/Debug.h"
+#include "vt200/TavVT200.h"
+
+#ifdef TAV_FUZZ_HAVE_SCREEN
+#include "host/TavScreen.h"
+#endif
+
+namespace {
+
+long residentKiB()
+{
+    FILE* f = fopen("/proc/self/status", "r");
+    if (f == nullptr)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, f) != nullptr)
+        if (strncmp(line, "VmRSS:", 6) == 0)
+            kb = atol(line + 6);
+    fclose(f);
+    return kb;
+}
+
+size_t heapInUse()
+{
+    struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+}
+
+long diagnosticLines = 0;
+void countLine(const char*, void*)
+{
+    diagnosticLines++;
+}
+
+// One phase: fills a block with the next bytes of its endless stream.
+class Phase {
+public:
+    virtual ~Phase() = default;
+    virtual const char* name() const = 0;
+    virtual void fill(std::string& block, size_t n) = 0;
+};
+
+// A control string opened once and never closed: printable text forever.
+class EndlessString final : public Phase {
+public:
+    EndlessString(const char* name, const char* opener) : label(name), opener(opener) {}
+    const char* name() const override { return label; }
+    void fill(std::string& block, size_t n) override
+    {
+        if (!opened) {
+            block += opener;
+            opened = true;
+        }
+        while (block.size() < n)
+            block += char('A' + (counter++ % 58));  // 'A'..'z', all printable
+    }
+
+private:
+    const char* label;
+    const char* opener;
+    bool opened = false;
+    uint32 counter = 0;
+};
+
+// One control sequence whose parameter part never ends.
+class EndlessParameters final : public Phase {
+public:
+    const char* name() const override { return "endless parameters"; }
+    void fill(std::string& block, size_t n) override
+    {
+        if (!opened) {
+            block += "\x1b[";
+            opened = true;
+        }
+        static const char piece[] = "2147483647;99999999999;1:2;?>=<;";
+        while (block.size() < n)
+            block += piece;
+    }
+
+private:
+    bool opened = false;
+};
+
+// One control sequence whose intermediates never end.
+class EndlessIntermediates final : public Phase {
+public:
+    const char* name() const override { return "endless intermediates"; }
+    void fill(std::string& block, size_t n) override
+    {
+        if (!opened) {
+            block += "\x1b[1;2";
+            opened = true;
+        }
+        while (block.size() < n)
+            block += char(0x20 + (counter++ % 16));
+    }
+
+private:
+    bool opened = false;
+    uint32 counter = 0;
+};
+
+// Complete sequences with the largest parameters, every final byte, with
+// and without private markers, reports included.
+class HugeNumbers final : public Phase {
+public:
+    const char* name() const override { return "CSI 2147483647 sequences"; }
+    void fill(std::string& block, size_t n) override
+    {
+        static const char* const markers[] = {"", "?", ">", "=", "<"};
+        while (block.size() < n) {
+            char final = char('@' + (counter % 63));  // '@'..'~'
+            const char* marker = markers[(counter / 63) % 5];
+            block += "\x1b[";
+            block += marker;
+            block += "2147483647;2147483647;4294967295;-1";
+            block += final;
+            if (counter % 17 == 0)
+                block += "\x1b[6n\x1b[2147483647;2147483647H\x1b[6n\x1b[?6h\x1b[6n\x1b[?6l";
+            counter++;
+        }
+    }
+
+private:
+    uint32 counter = 0;
+};
+
+// ESC after ESC, ESC with intermediates, VT52 cursor addressing cut short.
+class EscChains final : public Phase {
+public:
+    const char* name() const override { return "ESC chains"; }
+    void fill(std::string& block, size_t n) override
+    {
+        static const char* const pieces[] = {"\x1b\x1b\x1b\x1b", "\x1b#", "\x1b(", "\x1b )", "\x1b%",
+                                             "\x1bY",            "\x1bP", "\x1b]", "\x1b[", "\x1b\\"};
+        while (block.size() < n)
+            block += pieces[counter++ % 10];
+    }
+
+private:
+    uint32 counter = 0;
+};
+
+class RandomBytes final : public Phase {
+public:
+    const char* name() const override { return "random bytes"; }
+    void fill(std::string& block, size_t n) override
+    {
+        while (block.size() < n) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            block += char(x >> 56);
+        }
+    }
+
+private:
+    uint64 x = 0x9E3779B97F4A7C15ull;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long mib = argc > 1 ? atol(argv[1]) : 1024;
+    const char* type = argc > 2 ? argv[2] : "XTERM";
+    bool useScreen = !(argc > 3 && strcmp(argv[3], "null") == 0);
+    _set_debug_sink(countLine, nullptr, nullptr);
+
+    NullTerminal null;
+    TavTerminalInterface* terminal = &null;
+#ifdef TAV_FUZZ_HAVE_SCREEN
+    std::unique_ptr<TavScreen> screen;
+    if (useScreen) {
+        screen = std::make_unique<TavScreen>(24, 80);
+        terminal = screen.get();
+    }
+#else
+    useScreen = false;
+#endif
+    std::unique_ptr<TavEmulatorInterface> emulator(TavVT200::AddonInterface.alloc_emulator(type, *terminal));
+    if (!emulator) {
+        fprintf(stderr, "HostileInput: no emulation type %s\n", type);
+        return 2;
+    }
+
+    std::vector<std::unique_ptr<Phase>> phases;
+    phases.emplace_back(new EndlessString("endless OSC text", "\x1b]0;"));
+    phases.emplace_back(new EndlessString("endless DCS text", "\x1bP1$q"));
+    phases.emplace_back(new EndlessString("endless APC text", "\x9f"));
+    phases.emplace_back(new EndlessParameters);
+    phases.emplace_back(new HugeNumbers);
+    phases.emplace_back(new EscChains);
+    phases.emplace_back(new EndlessIntermediates);
+    phases.emplace_back(new RandomBytes);
+
+    const size_t total = size_t(mib) << 20;
+    const size_t per_phase = total / phases.size();
+    const size_t block_size = 64 << 10;
+    const size_t sample = 16 << 20;
+    printf("HostileInput: %ld MiB through one %s emulator over %s, %zu-byte blocks\n", mib, type,
+           useScreen ? "the host's screen" : "a null terminal", block_size);
+    printf("%-26s %12s %12s %12s %12s\n", "phase", "RSS start", "RSS max", "heap start", "heap max");
+
+    long baseRss = -1;
+    size_t baseHeap = 0;
+    long maxRss = 0;
+    size_t maxHeap = 0;
+    size_t fed = 0;
+    auto start = std::chrono::steady_clock::now();
+    std::string block;
+    block.reserve(block_size + 256);
+    for (auto& phase : phases) {
+        long phaseStartRss = residentKiB();
+        size_t phaseStartHeap = heapInUse();
+        long phaseMaxRss = phaseStartRss;
+        size_t phaseMaxHeap = phaseStartHeap;
+        size_t done = 0;
+        while (done < per_phase) {
+            block.clear();
+            phase->fill(block, block_size);
+            emulator->EmulateToTTY(reinterpret_cast<const uchar*>(block.data()), block.size());
+            done += block.size();
+            fed += block.size();
+            if (fed % sample < block.size()) {
+                long rss = residentKiB();
+                size_t heap = heapInUse();
+                phaseMaxRss = std::max(phaseMaxRss, rss);
+                phaseMaxHeap = std::max(phaseMaxHeap, heap);
+                // The baseline is taken once the first 64 MiB have gone
+                // through, when every buffer the path uses has been made.
+                if (baseRss < 0 && fed >= (size_t(64) << 20)) {
+                    baseRss = rss;
+                    baseHeap = heap;
+                }
+                if (baseRss >= 0) {
+                    maxRss = std::max(maxRss, rss);
+                    maxHeap = std::max(maxHeap, heap);
+                }
+            }
+        }
+        printf("%-26s %9ld KiB %9ld KiB %10zu B %10zu B\n", phase->name(), phaseStartRss, phaseMaxRss, phaseStartHeap,
+               phaseMaxHeap);
+        fflush(stdout);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long endRss = residentKiB();
+    size_t endHeap = heapInUse();
+    emulator.reset();
+    if (baseRss < 0) {
+        baseRss = endRss;
+        baseHeap = endHeap;
+        maxRss = endRss;
+        maxHeap = endHeap;
+    }
+    printf("fed %zu bytes in %.1f s; %ld diagnostic lines\n", fed, seconds, diagnosticLines);
+    printf("resident memory after 64 MiB: %ld KiB; highest after that: %ld KiB; at the end: %ld KiB; growth %ld KiB\n",
+           baseRss, maxRss, endRss, maxRss - baseRss);
+    printf("heap in use after 64 MiB: %zu B; highest after that: %zu B; at the end: %zu B; growth %ld B\n", baseHeap,
+           maxHeap, endHeap, long(maxHeap) - long(baseHeap));
+    // Flat: the stream may not have grown the process by more than a few
+    // pages of allocator slack.
+    bool flat = maxRss - baseRss <= 1024 && long(maxHeap) - long(baseHeap) <= 64 * 1024;
+    printf("%s\n", flat ? "FLAT" : "GROWING");
+    return flat ? 0 : 1;
+}
