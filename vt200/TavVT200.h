@@ -130,6 +130,8 @@ protected:
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
+    // Every control sequence; doCSI takes the commonest ones first.
+    void doCSIGeneral(Command& cmd);
 
     void doMode(OperatingMode mode, ModeOperation operation);
     void update_terminal_mode();

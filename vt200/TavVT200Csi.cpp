@@ -211,6 +211,26 @@ void setMargins(Terminal& terminal, const Command& cmd, bool origin)
 
 void TavVT200::doCSI(Command& cmd)
 {
+    // Rendition and cursor positions without markers are most of what
+    // programs send; they go straight to their steps.
+    if (cmd.flags == 0 && cmd.inter_count == 0) {
+        switch (cmd.terminator) {
+            case 'm':
+                selectRendition(*terminal, cmd);
+                return;
+            case 'H':
+            case 'f':
+                cursorPosition(*terminal, cmd, modes[DECOM]);
+                return;
+            default:
+                break;
+        }
+    }
+    doCSIGeneral(cmd);
+}
+
+void TavVT200::doCSIGeneral(Command& cmd)
+{
     Terminal& term = *terminal;
     const uchar final = cmd.terminator;
 
