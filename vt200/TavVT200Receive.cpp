@@ -191,64 +191,71 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
     const uchar* const end = data + n;
     while (p != end) {
         // The backslash after a string closed by ESC is decided byte by byte.
-        if (!pending_backslash) {
-            switch (state) {
-                case 0:  // a run of text, then the byte that ended it
-                {
-                    const uchar* q = find_special(p, end);
-                    if (q != p) {
-                        show_text(p, size_t(q - p));
-                        p = q;
-                        if (p == end)
-                            return;
-                    }
-                    if (*p == '\n') {
-                        // A line feed: in ground state there is no sequence to abandon.
-                        const uchar lf = '\n';
-                        terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
-                        p++;
-                        continue;
-                    }
-                    if (*p != 0x1b)
-                        break;
-                    // ESC in ground state starts a sequence and closes no string.
-                    esc_in_string = false;
-                    state = 1;
-                    if (++p == end)
-                        return;
-                    [[fallthrough]];
-                }
-                case 1:  // ESC [ opens a control sequence, whatever came before
-                    if (*p != '[' || command.inter_count != 0)
-                        break;
-                    command.init();
+        if (pending_backslash) {
+        } else if (state == 0) {
+            // A run of text, then the byte that ended it.
+            const uchar* q = find_special(p, end);
+            if (q != p) {
+                show_text(p, size_t(q - p));
+                p = q;
+                if (p == end)
+                    return;
+            }
+            if (*p == '\n') {
+                // A line feed: in ground state there is no sequence to abandon.
+                const uchar lf = '\n';
+                terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+                p++;
+                continue;
+            }
+            if (*p == 0x1b) {
+                // ESC in ground state starts a sequence and closes no string.
+                esc_in_string = false;
+                state = 1;
+                if (++p == end)
+                    return;
+                if (*p == '[') {
+                    // Every way back to ground state empties the record, so
+                    // a control sequence opened from there starts on it as
+                    // it is, as it does for the 8-bit CSI.
                     command.type = Command::TYPE_CSI;
                     state = 2;
                     if (++p == end)
                         return;
-                    [[fallthrough]];
-                case 2:  // parameters, intermediates and the final byte
                     p = control_sequence(p, end);
                     if (p == end)
                         return;
                     if (state != 2)
                         continue;
-                    break;
-                case 7:  // the text of a control string
-                    p = string_text(p, end);
-                    if (p == end)
-                        return;
-                    break;
-                default:
-                    break;
+                }
             }
+        } else if (state == 2) {
+            // Parameters, intermediates and the final byte.
+            p = control_sequence(p, end);
+            if (p == end)
+                return;
+            if (state != 2)
+                continue;
+        } else if (state == 1) {
+            // ESC [ opens a control sequence, whatever came before.
+            if (*p == '[' && command.inter_count == 0) {
+                command.init();
+                command.type = Command::TYPE_CSI;
+                state = 2;
+                p++;
+                continue;
+            }
+        } else if (state == 7) {
+            // The text of a control string.
+            p = string_text(p, end);
+            if (p == end)
+                return;
         }
         if (TavVT200::EmuRemoteChar(*p))
             show_text(p, 1);
         p++;
     }
 }
-
 
 const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
 {
