@@ -75,13 +75,13 @@ inline void Command::init()
 {
     type = TYPE_NONE;
     // Slots above param_count are always clear, so only the touched ones
-    // need clearing. Most sequences touch one or two; clearing those two
-    // whatever the count costs less than counting them.
-    params[0] = 0;
-    params[1] = 0;
-    param_set[0] = false;
-    param_set[1] = false;
-    for (int32 i = 2; i <= param_count && i < MAX_PARAMS; i++) {
+    // need clearing. Most sequences touch no more than four; clearing those
+    // four whatever the count costs less than counting them.
+    for (int32 i = 0; i < 4; i++) {
+        params[i] = 0;
+        param_set[i] = false;
+    }
+    for (int32 i = 4; i <= param_count && i < MAX_PARAMS; i++) {
         params[i] = 0;
         param_set[i] = false;
     }
