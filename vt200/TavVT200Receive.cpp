@@ -148,9 +148,11 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
             } else {
                 do
                     p++;
-                while (p != end && *p >= '0' && *p <= '9');
+                while (p != end && (c = *p) >= '0' && c <= '9');
             }
-            continue;
+            // c is now the byte after the digits, if there is one.
+            if (p == end)
+                break;
         }
         if (is_csi_final(c)) {
             cmd.parseTermChar(c);
