@@ -112,6 +112,35 @@ void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
     terminal.SetCursor(saturate(r), saturate(c));
 }
 
+// CUU, CUD, CUF and CUB: n rows or columns from the cursor, unlimited.
+void moveCursor(Terminal& terminal, const Command& cmd, uchar final)
+{
+    const int64 n = countRule(cmd);
+    int32 row = 0, col = 0;
+    terminal.GetCursor(&row, &col);
+    int64 r = row, c = col;
+    if (final == 'A')
+        r -= n;
+    else if (final == 'B')
+        r += n;
+    else if (final == 'C')
+        c += n;
+    else
+        c -= n;
+    terminal.SetCursor(saturate(r), saturate(c));
+}
+
+// EL: from the cursor on, up to it, or the whole line, in the current style.
+void eraseInLine(Terminal& terminal, const Command& cmd)
+{
+    switch (selectorRule(cmd)) {
+        case 0: terminal.EraseToLineEnd(' ', terminal.CurrentStyle()); break;
+        case 1: terminal.EraseToLineStart(' ', terminal.CurrentStyle()); break;
+        case 2: terminal.EraseLine(' ', terminal.CurrentStyle()); break;
+        default: break;
+    }
+}
+
 // CHT: forward n tab stops, never past the right margin.
 void forwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n)
 {
@@ -211,8 +240,8 @@ void setMargins(Terminal& terminal, const Command& cmd, bool origin)
 
 void TavVT200::doCSI(Command& cmd)
 {
-    // Rendition and cursor positions without markers are most of what
-    // programs send; they go straight to their steps.
+    // Rendition, cursor motion, erasing in the line and margins without
+    // markers are most of what programs send; they go straight to their steps.
     if (cmd.flags == 0 && cmd.inter_count == 0) {
         switch (cmd.terminator) {
             case 'm':
@@ -221,6 +250,18 @@ void TavVT200::doCSI(Command& cmd)
             case 'H':
             case 'f':
                 cursorPosition(*terminal, cmd, modes[DECOM]);
+                return;
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+                moveCursor(*terminal, cmd, cmd.terminator);
+                return;
+            case 'K':
+                eraseInLine(*terminal, cmd);
+                return;
+            case 'r':
+                setMargins(*terminal, cmd, modes[DECOM]);
                 return;
             default:
                 break;
@@ -282,21 +323,9 @@ void TavVT200::doCSIGeneral(Command& cmd)
         case 'A':  // CUU
         case 'B':  // CUD
         case 'C':  // CUF
-        case 'D': {  // CUB
-            const int64 n = countRule(cmd);
-            term.GetCursor(&row, &col);
-            int64 r = row, c = col;
-            if (final == 'A')
-                r -= n;
-            else if (final == 'B')
-                r += n;
-            else if (final == 'C')
-                c += n;
-            else
-                c -= n;
-            term.SetCursor(saturate(r), saturate(c));
+        case 'D':  // CUB
+            moveCursor(term, cmd, final);
             break;
-        }
         case 'E': {  // CNL: at the bottom margin the region scrolls up instead
             const int64 n = countRule(cmd);
             term.GetCursor(&row, nullptr);
@@ -340,12 +369,7 @@ void TavVT200::doCSIGeneral(Command& cmd)
             }
             break;
         case 'K':  // EL
-            switch (selectorRule(cmd)) {
-                case 0: term.EraseToLineEnd(' ', term.CurrentStyle()); break;
-                case 1: term.EraseToLineStart(' ', term.CurrentStyle()); break;
-                case 2: term.EraseLine(' ', term.CurrentStyle()); break;
-                default: break;
-            }
+            eraseInLine(term, cmd);
             break;
         case 'L': {  // IL
             const int64 n = lineRule(cmd);
