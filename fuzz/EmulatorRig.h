@@ -307,6 +307,17 @@ inline BMessage mouseMessage(uint32 what, BPoint where, int32 buttons, int32 mod
     return msg;
 }
 
+// At exit, the most heap one emulator held, between calls and during one,
+// with the bounds it was held to.
+inline void reportHeapAtExit()
+{
+    atexit([] {
+        if (heapCounterInstall())
+            fprintf(stderr, "heap of one emulator: at most %zu B between calls (bound %zu), %zu B during one (bound %zu)\n",
+                    Rig::worstRest, rest_bound, Rig::worstPeak, peak_bound);
+    });
+}
+
 }  // namespace tavfuzz
 
 #endif

@@ -268,6 +268,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     heapCounterInstall();
     installDebugCheck();
+    reportHeapAtExit();
     return 0;
 }
 

@@ -25,6 +25,12 @@ work=$fuzz_build_root/fuzz-work/$name
 artifacts=$fuzz_build_root/fuzz-artifacts/$name
 mkdir -p "$work" "$artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# The known open faults are waived, as in CI; TAV_FUZZ_KNOWN= (empty) stops
+# at them too.
+if [ -z "${TAV_FUZZ_KNOWN+set}" ]; then
+    TAV_FUZZ_KNOWN=$(grep -v '^#' fuzz/known/ids 2>/dev/null | tr '\n' ' ')
+    export TAV_FUZZ_KNOWN
+fi
 jobs=${JOBS:-1}
 extra=()
 if [ "$jobs" -gt 1 ]; then

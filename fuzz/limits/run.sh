@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Measures the emulator's resource limits and writes them to
+# fuzz/limits/RESULTS.txt (and to standard output):
+#   - 1 GiB of hostile input through one emulator of each level, over the
+#     host's screen and over a terminal that does nothing, with the resident
+#     memory and the heap in use sampled every 16 MiB;
+#   - the cost of one emulator, object and heap, with 10,000 of them in one
+#     process.
+# An optimised build without sanitizers (they would measure themselves).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+. fuzz/common.sh
+fuzz_need_tools >/dev/null
+dir=$(fuzz_build plain)
+out=fuzz/limits/RESULTS.txt
+mib=${TAV_LIMITS_MIB:-1024}
+{
+    echo "# $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores; fuzz/limits/run.sh"
+    for run in "XTERM screen" "DEC-VT220 screen" "VT100 null" "VT52 screen"; do
+        # shellcheck disable=SC2086
+        "$dir/fuzz/HostileInput" "$mib" $run
+        echo
+    done
+    "$dir/fuzz/EmulatorCost" 10000
+} | tee "$out"
