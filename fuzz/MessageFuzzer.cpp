@@ -12,8 +12,9 @@
 // Checked on every message: what the emulator sends is a key sequence for a
 // key, a mouse report for a press or release, and nothing otherwise; a
 // handled message sent exactly one sequence and a declined one none; the
-// mouse report names the cell under the click; the key sequence matches the
-// key and the modes; and the checks of EmulatorRig.h.
+// mouse report names the cell under the click (as the terminal finds it);
+// no code but a key press, a button press or a release is ever handled; and
+// the checks of EmulatorRig.h.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
