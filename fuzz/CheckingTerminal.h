@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "AnswerCheck.h"
@@ -63,6 +64,8 @@ public:
     // InsertChars is not passed on (to tell whether a difference between two
     // screens comes from the room insert mode opens).
     bool dropInsertChars = false;
+    // The longest title the emulator may set (its control-string cap).
+    int32 maxTitle = INT32_MAX;
 
     void ResetTerminal(bool hard) override
     {
@@ -120,6 +123,19 @@ public:
     }
     void SetTitle(const char* t) override
     {
+        // A window title is shown by the window system and may be read back
+        // by other programs: it holds text only, and no more than a control
+        // string keeps.
+        if (t == nullptr)
+            violation("SetTitle with no text");
+        size_t n = strlen(t);
+        if (n > size_t(maxTitle))
+            violation("a title of " + std::to_string(n) + " bytes");
+        for (size_t i = 0; i < n; i++) {
+            uchar c = uchar(t[i]);
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+                violation("a title with the control byte " + showBytes(std::string(1, char(c))));
+        }
         noteText("SetTitle", t);
         HeapPause p;
         inner->SetTitle(t);

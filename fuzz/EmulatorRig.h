@@ -101,6 +101,7 @@ public:
             check = std::make_unique<CheckingTerminal>(*recording);
         }
         check->limits.level = level;
+        check->maxTitle = Command::MAX_DATA;
         make();
     }
 
@@ -124,6 +125,7 @@ public:
             check = std::make_unique<CheckingTerminal>(*recording);
         }
         check->limits.level = level;
+        check->maxTitle = Command::MAX_DATA;
         make();
     }
 

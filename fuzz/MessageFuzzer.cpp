@@ -12,9 +12,11 @@
 // Checked on every message: what the emulator sends is a key sequence for a
 // key, a mouse report for a press or release, and nothing otherwise; a
 // handled message sent exactly one sequence and a declined one none; the
-// mouse report names the cell under the click (as the terminal finds it);
-// no code but a key press, a button press or a release is ever handled; and
-// the checks of EmulatorRig.h.
+// sequence is exactly the one the key map, the modifiers and the modes call
+// for (the key's translation and the mouse report worked out independently
+// from the message's fields and the emulator's modes); no code but a key
+// press, a button press or a release is ever handled; and the checks of
+// EmulatorRig.h.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -76,6 +78,105 @@ void addField(FuzzedDataProvider& fdp, BMessage& msg)
     }
 }
 
+// The emulator's modes, read through a pointer to the protected member.
+struct ModeReader : TavVT200 {
+    static bool mode(TavEmulatorInterface* e, int32 index)
+    {
+        TavVT200* v = dynamic_cast<TavVT200*>(e);
+        if (v == nullptr)
+            violation("the add-on made an emulator that is not a TavVT200");
+        bool (TavVT200::*modes)[MODE_COUNT] = &ModeReader::modes;
+        return (v->*modes)[index];
+    }
+};
+
+// What a key message must send, worked out from the message's fields, the
+// key map and the modes, in the order the translation is documented; "" for
+// a key the emulator declines.
+std::string expectedKey(const BMessage& msg, TavEmulatorInterface* e)
+{
+    int32 key = 0;
+    int32 modifiers = 0;
+    msg.FindInt32("key", &key);
+    msg.FindInt32("modifiers", &modifiers);
+    int32 special = key >= 0 && key < 128 ? TavEmulator::keymap[key] : 0;
+    // A character (whatever the key text) is never translated.
+    if (special == 0)
+        return "";
+    int32 value = special;
+    int32 mods = modifiers;
+    if (special & TavEmulator::KEY_KEYPAD) {
+        value = special & ~TavEmulator::KEY_KEYPAD;
+        if (modifiers & B_CONTROL_KEY) {
+            mods = modifiers & ~(B_CONTROL_KEY | B_LEFT_CONTROL_KEY | B_RIGHT_CONTROL_KEY);
+        } else {
+            bool numLock = (modifiers & B_NUM_LOCK) != 0;
+            bool shift = (modifiers & B_SHIFT_KEY) != 0;
+            if (numLock != shift)
+                return "";  // the key's character
+            mods = modifiers & ~(B_SHIFT_KEY | B_LEFT_SHIFT_KEY | B_RIGHT_SHIFT_KEY);
+        }
+    }
+    const bool held = (mods & (B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY)) != 0;
+    const std::string esc = "\x1b";
+    switch (value) {
+        case TavEmulator::KEY_UP:
+        case TavEmulator::KEY_DOWN:
+        case TavEmulator::KEY_RIGHT:
+        case TavEmulator::KEY_LEFT: {
+            if (held)
+                return "";
+            char final = value == TavEmulator::KEY_UP     ? 'A'
+                         : value == TavEmulator::KEY_DOWN ? 'B'
+                         : value == TavEmulator::KEY_RIGHT ? 'C'
+                                                           : 'D';
+            if (!ModeReader::mode(e, TavVT200::DECANM))
+                return esc + final;
+            return esc + (ModeReader::mode(e, TavVT200::DECCKM) ? "O" : "[") + final;
+        }
+        case TavEmulator::KEY_PAGE_UP: return held ? "" : esc + "[5~";
+        case TavEmulator::KEY_PAGE_DOWN: return held ? "" : esc + "[6~";
+        default: break;
+    }
+    if (value >= TavEmulator::KEY_F1 && value <= TavEmulator::KEY_F12) {
+        static const int base[12] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+        int n = base[value - TavEmulator::KEY_F1];
+        if (value <= TavEmulator::KEY_F10 && (mods & B_SHIFT_KEY))
+            n += 10;
+        return esc + "[" + std::to_string(n) + "~";
+    }
+    return "";
+}
+
+// What a press or release must send: a report while a mouse mode is on and
+// shift is not held; "" otherwise.
+std::string expectedClick(const BMessage& msg, TavEmulatorInterface* e, CheckingTerminal& terminal)
+{
+    int32 modifiers = 0;
+    msg.FindInt32("modifiers", &modifiers);
+    BPoint where;
+    msg.FindPoint("where", &where);
+    bool mit = ModeReader::mode(e, TavVT200::MITMRM);
+    bool any = mit || ModeReader::mode(e, TavVT200::XTMMWM) || ModeReader::mode(e, TavVT200::XTMHMRM);
+    if ((modifiers & B_SHIFT_KEY) || !any)
+        return "";
+    char cb = (modifiers & B_OPTION_KEY) ? 0x22 : (modifiers & B_CONTROL_KEY) ? 0x21 : 0x20;
+    if (msg.what == B_MOUSE_UP) {
+        if (mit)
+            return "";
+        cb = 0x23;
+    }
+    bool saved = terminal.logging;
+    int32 col = terminal.ColumnAt(where.x);
+    int32 row = terminal.RowAt(where.y);
+    terminal.logging = saved;
+    std::string report = "\x1b[M";
+    report += cb;
+    report += char(uchar(uint32(col) + 33));
+    report += char(uchar(uint32(row) + 33));
+    return report;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -107,24 +208,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int fields = fdp.ConsumeIntegralInRange<int>(0, 6);
         for (int i = 0; i < fields; i++)
             addField(fdp, msg);
-        // The fields a click's report depends on, read the way the emulator
-        // reads them: the first "where" point and the first "modifiers".
-        BPoint where;
-        bool hasWhere = msg.FindPoint("where", &where) == B_OK;
+        // What the message must send, from its fields and the modes before
+        // it (the message changes no mode).
+        std::string expected;
+        if (msg.what == B_KEY_DOWN)
+            expected = expectedKey(msg, rig.emulator.get());
+        else if (msg.what == B_MOUSE_DOWN || msg.what == B_MOUSE_UP)
+            expected = expectedClick(msg, rig.emulator.get(), *rig.check);
         rig.check->lastSent.clear();
         bool handled = rig.message(&msg);
-        if (handled && (msg.what == B_MOUSE_DOWN || msg.what == B_MOUSE_UP)) {
-            // The report names the cell that the terminal finds under the
-            // point (the origin when the message has none).
-            if (!hasWhere)
-                where = BPoint();
-            int32 col = rig.check->ColumnAt(where.x);
-            int32 row = rig.check->RowAt(where.y);
-            const std::string& sent = rig.check->lastSent;
-            if (uchar(sent[4]) != uchar(uint32(col) + 33) || uchar(sent[5]) != uchar(uint32(row) + 33))
-                violation("a click at cell " + std::to_string(row) + "," + std::to_string(col) + " was reported as \"" +
-                          showBytes(sent) + "\"");
-        }
+        std::string sent = handled ? rig.check->lastSent : std::string();
+        if (sent != expected)
+            violation("a message with code " + std::to_string(msg.what) + " sent \"" + showBytes(sent) +
+                      "\" where \"" + showBytes(expected) + "\" was expected");
+        if (handled && msg.what != B_KEY_DOWN && msg.what != B_MOUSE_DOWN && msg.what != B_MOUSE_UP)
+            violation("a message with code " + std::to_string(msg.what) + " was handled");
         if (handled && msg.what != B_KEY_DOWN && msg.what != B_MOUSE_DOWN && msg.what != B_MOUSE_UP)
             violation("a message with code " + std::to_string(msg.what) + " was handled");
         rig.forgetLog();

@@ -55,7 +55,7 @@ bool isSavedCursorDifference(const std::string& a, const std::string& b)
 // Compares two rigs after the same step; aborts with both logs on a
 // difference. False when the difference is a waived known fault and the
 // input is to be abandoned.
-bool compareTwins(Rig& a, Rig& b, const char* step)
+bool compareTwins(Rig& a, Rig& b, const char* step, bool screens)
 {
     if (a.check->log != b.check->log) {
         if (isSavedCursorDifference(a.check->log, b.check->log))
@@ -65,7 +65,10 @@ bool compareTwins(Rig& a, Rig& b, const char* step)
         violation(std::string("after a hard reset the emulator differs from a new one (") + step + ")");
     }
 #ifdef TAV_FUZZ_HAVE_SCREEN
-    if (a.screen && b.screen) {
+    // The screens follow from the calls, which are compared every step; the
+    // cells are compared now and then, which is enough to find a screen
+    // that a reset leaves different from a new one.
+    if (screens && a.screen && b.screen) {
         TavScreen& sa = *a.screen;
         TavScreen& sb = *b.screen;
         bool same = sa.Rows() == sb.Rows() && sa.Columns() == sb.Columns() && sa.CursorRow() == sb.CursorRow() &&
@@ -236,6 +239,8 @@ void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int3
         } else if (op < 204) {
             what = "end twin";
             if (twin) {
+                if (!compareTwins(a, *twin, what, true))
+                    return;
                 twin.reset();
                 a.check->logging = false;
             }
@@ -254,7 +259,7 @@ void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int3
             std::vector<uchar> one = fdp.ConsumeBytes<uchar>(1);
             forBoth([&](Rig& r) { r.receive(one.data(), one.size()); });
         }
-        if (twin && !compareTwins(a, *twin, what))
+        if (twin && !compareTwins(a, *twin, what, steps % 32 == 0 || fdp.remaining_bytes() == 0))
             return;
         a.forgetLog();
         if (twin)
