@@ -223,8 +223,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                       "\" where \"" + showBytes(expected) + "\" was expected");
         if (handled && msg.what != B_KEY_DOWN && msg.what != B_MOUSE_DOWN && msg.what != B_MOUSE_UP)
             violation("a message with code " + std::to_string(msg.what) + " was handled");
-        if (handled && msg.what != B_KEY_DOWN && msg.what != B_MOUSE_DOWN && msg.what != B_MOUSE_UP)
-            violation("a message with code " + std::to_string(msg.what) + " was handled");
         rig.forgetLog();
     }
     return 0;
