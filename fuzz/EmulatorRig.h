@@ -9,6 +9,7 @@
 #ifndef TAV_FUZZ_EMULATOR_RIG_H
 #define TAV_FUZZ_EMULATOR_RIG_H
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,14 +38,14 @@ inline const TypeName type_names[7] = {
     {"XTERM", 0}, {"DEC-VT220", 1}, {"VT220", 1}, {"DEC-VT100", 3}, {"VT100", 3}, {"DEC-VT52", 5}, {"VT52", 5},
 };
 
-// What the emulator may hold on the heap: its own object, and the text of its
-// two sequence records, each capped at MAX_DATA bytes and grown by doubling,
-// so at most twice that each. Between calls nothing else may stay behind.
-constexpr size_t rest_bound = sizeof(TavVT200) + 4 * size_t(Command::MAX_DATA) + 512;
+// What the emulator may hold on the heap: its own object, and the text of
+// its sequence record, capped at MAX_DATA bytes; a record grown by appending
+// may reach twice its text. Between calls nothing else may stay behind.
+constexpr size_t rest_bound = sizeof(TavVT200) + 2 * size_t(Command::MAX_DATA) + 1024;
 // While a call runs it may build a few temporary strings from a record, the
 // largest being the readable form of a capped control string in a
-// diagnostic line (up to four bytes per byte, grown by doubling).
-constexpr size_t peak_bound = sizeof(TavVT200) + 24 * size_t(Command::MAX_DATA);
+// diagnostic line (up to four bytes per byte, and the record's own bytes).
+constexpr size_t peak_bound = sizeof(TavVT200) + 12 * size_t(Command::MAX_DATA);
 
 // Diagnostic lines: each one line, beginning "TavVT200: ", ending in a
 // newline, with every control byte spelled out by name, so that nothing the
@@ -251,6 +252,12 @@ public:
         size_t live = heapLiveBytes();
         size_t peak = heapPeakBytes();
         size_t n = size_t(liveRigs > 0 ? liveRigs : 1);
+        if (live > n * rest_bound || peak > (n - 1) * rest_bound + peak_bound)
+            heapDump();
+        if (getenv("TAV_FUZZ_HEAP_DUMP") != nullptr && live > size_t(atol(getenv("TAV_FUZZ_HEAP_DUMP")))) {
+            fprintf(stderr, "after %s (%zu emulators):\n", what, n);
+            heapDump();
+        }
         if (live > n * rest_bound)
             violation(std::string("after ") + what + " the emulator holds " + std::to_string(live) +
                       " heap bytes (bound " + std::to_string(rest_bound) + " each, " + std::to_string(n) +
@@ -258,14 +265,9 @@ public:
         if (peak > (n - 1) * rest_bound + peak_bound)
             violation(std::string("during ") + what + " the emulator held " + std::to_string(peak) +
                       " heap bytes at once (bound " + std::to_string(peak_bound) + ")");
-        if (n == 1 && peak > worstPeak)
-            worstPeak = peak;
-        if (n == 1 && live > worstRest)
-            worstRest = live;
-        if (peak > worstPeak)
-            worstPeak = peak;
-        if (live > worstRest)
-            worstRest = live;
+        // The figures at exit are per emulator; with two at once, their mean.
+        worstPeak = std::max(worstPeak, n == 1 ? peak : (peak - (n - 1) * (live / n)));
+        worstRest = std::max(worstRest, live / n);
         heapResetPeak();
     }
 

@@ -142,6 +142,14 @@ void heapForgetAll()
     peakBytes = 0;
 }
 
+void heapDump()
+{
+    fprintf(stderr, "heap counter: %zu blocks, %zu bytes held:\n", used, liveBytes);
+    for (size_t i = 0; i < table_size; i++)
+        if (table[i].block != nullptr && table[i].block != tombstone)
+            fprintf(stderr, "  %p %zu\n", table[i].block, table[i].size);
+}
+
 HeapScope::HeapScope() : saved(counting) { counting = saved < 0 ? saved : saved + 1; }
 HeapScope::~HeapScope() { counting = saved; }
 

@@ -27,6 +27,9 @@ size_t heapPeakBytes();
 void heapResetPeak();
 // Forgets every remembered block (their bytes no longer count).
 void heapForgetAll();
+// Lists the remembered blocks (address and size), for a report on a bound
+// that was passed.
+void heapDump();
 
 // Counting on for this thread while it lives (scopes nest).
 class HeapScope {

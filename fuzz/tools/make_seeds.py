@@ -122,6 +122,9 @@ FAMILIES = {
                  b"\x1b[5G\x1b[5`\x1b[5a\x1b[5e\x1b[?6l\x1b[2147483647;2147483647H\x1b[5B\x1b[5C\x1b[6n"
                  b"\x1b[C\t\t\x1b[4hxyz\x1b[5@\x1b[5P\x1b[5X\x1b[5I\x1b[5Z\x1b[5L\x1b[5M\x1b[4l"
                  b"\x1b[2147483647;1r\x1b[1;2147483647r\x1b[?6h\x1b[6n\x1bM\x1bD\x1b[5S\x1b[5T\x1b[2J"),
+    # Control strings longer than the text the emulator keeps of them.
+    "cap": (XTERM,
+            b"\x1b]0;" + b"title " * 800 + b"\x07\x1bP1$q" + b"d" * 5000 + b"\x9c\x1b]2;" + b"t" * 4200),
 }
 
 
