@@ -77,14 +77,28 @@ inline void installDebugCheck()
     _set_debug_sink(checkDebugLine, nullptr, nullptr);
 }
 
+// An emulator derived from TavVT200, as a third party might write one: its
+// own EmuRemoteNextSpecial and EmuRemoteChar (here passing every byte on),
+// which the receive path must then go through. It must do exactly what a
+// TavVT200 does.
+class DerivedVT200 final : public TavVT200 {
+public:
+    using TavVT200::TavVT200;
+    bool EmuRemoteChar(uchar c) override { return TavVT200::EmuRemoteChar(c); }
+    const uchar* EmuRemoteNextSpecial(const uchar* data, size_t length) override
+    {
+        return TavVT200::EmuRemoteNextSpecial(data, length);
+    }
+};
+
 // The recording terminal, owned through its own type.
 class Recording final : public tavtest::RecordingTerminal {};
 
 class Rig {
 public:
     // kind 0: the host's screen (when built with it), 1: the recording terminal.
-    Rig(int typeIndex, bool useScreen, int32 rows, int32 cols)
-        : typeIndex(typeIndex), level(type_names[typeIndex].level)
+    Rig(int typeIndex, bool useScreen, int32 rows, int32 cols, bool derived = false)
+        : typeIndex(typeIndex), level(type_names[typeIndex].level), derived(derived)
     {
 #ifdef TAV_FUZZ_HAVE_SCREEN
         if (useScreen) {
@@ -141,6 +155,7 @@ public:
 
     int typeIndex;
     int32 level;
+    bool derived = false;  // a DerivedVT200 instead of the add-on's emulator
     std::unique_ptr<Recording> recording;
 #ifdef TAV_FUZZ_HAVE_SCREEN
     std::unique_ptr<TavScreen> screen;
@@ -282,7 +297,10 @@ private:
         TavEmulatorInterface* e;
         {
             HeapScope s;
-            e = TavVT200::AddonInterface.alloc_emulator(type_names[typeIndex].name, *check);
+            if (derived)
+                e = new DerivedVT200(*check, level);
+            else
+                e = TavVT200::AddonInterface.alloc_emulator(type_names[typeIndex].name, *check);
         }
         if (e == nullptr)
             violation(std::string("no emulator for the type ") + type_names[typeIndex].name);

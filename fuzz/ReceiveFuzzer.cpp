@@ -14,6 +14,9 @@
 //   split: the same bytes go to one emulator in fuzzer-sized blocks and to
 //     another in one block; both must end with the same screen and have sent
 //     the same answers, since the parser keeps its state between blocks.
+//   derived: the same blocks go to the add-on's emulator, which receives
+//     with direct calls, and to one derived from TavVT200, which receives
+//     through the virtual operations; both must make the same calls.
 //
 // After every call: the cursor is on the screen, everything sent is an
 // answer the emulator may give, the emulator's heap is within its bound,
@@ -168,6 +171,31 @@ void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows
     violation(why);
 }
 
+// The same blocks to the add-on's emulator and to one derived from it, which
+// receives through the virtual operations: every call must be the same.
+void runDerived(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+{
+    Rig a(typeIndex, useScreen, rows, cols);
+    Rig b(typeIndex, useScreen, rows, cols, true);
+    a.forgetLog();
+    b.forgetLog();
+    a.check->logging = true;
+    b.check->logging = true;
+    while (fdp.remaining_bytes() > 0) {
+        size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 64);
+        std::vector<uchar> block = fdp.ConsumeBytes<uchar>(n);
+        a.receive(block.data(), block.size());
+        b.receive(block.data(), block.size());
+        if (a.check->log != b.check->log) {
+            fprintf(stderr, "--- calls of the add-on's emulator:\n%s--- calls of a derived one:\n%s",
+                    a.check->log.c_str(), b.check->log.c_str());
+            violation("an emulator derived from TavVT200 receives differently from a TavVT200");
+        }
+        a.forgetLog();
+        b.forgetLog();
+    }
+}
+
 void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
 {
     Rig a(typeIndex, useScreen, rows, cols);
@@ -286,9 +314,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int typeIndex = c1 % 7;
     bool useScreen = (c1 / 7) % 2 == 0;
     const int32* sz = sizes[c2 % 8];
-    bool split = (c2 / 8) % 8 == 7;
-    if (split)
+    int mode = (c2 / 8) % 8;
+    if (mode == 7)
         runSplit(fdp, typeIndex, useScreen, sz[0], sz[1]);
+    else if (mode == 6)
+        runDerived(fdp, typeIndex, useScreen, sz[0], sz[1]);
     else
         runInterleaved(fdp, typeIndex, useScreen, sz[0], sz[1]);
     return 0;

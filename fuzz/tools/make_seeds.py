@@ -9,7 +9,7 @@ therefore the bytes to receive followed by the choices in reverse order:
 
 c1 picks the emulation type (c1 % 7) and the terminal ((c1 // 7) % 2: 0 the
 host's screen, 1 the recording terminal); c2 the screen size (c2 % 8) and
-the mode ((c2 // 8) % 8 == 7: split, else interleaved). In the interleaved
+the mode ((c2 // 8) % 8: 7 split, 6 derived, else interleaved). In the interleaved
 mode each choice byte below 128 takes the next (op % 64) + 1 data bytes as
 one block; 160 and up are keys, clicks, resizes and resets (see
 ReceiveFuzzer.cpp).
@@ -65,6 +65,21 @@ def split_seed(data, cfg_type, screen=True):
         left -= n
         i += 1
     return seed(data, ops, config(cfg_type, screen, 0, split=True))
+
+
+def derived_seed(data, cfg_type, screen=True):
+    """The derived mode: each block length is one choice byte (0..64)."""
+    ops = []
+    left = len(data)
+    sizes = [64, 1, 9, 33, 2]
+    i = 0
+    while left > 0:
+        n = min(sizes[i % len(sizes)], left)
+        ops.append(n)
+        left -= n
+        i += 1
+    c1, _ = config(cfg_type, screen)
+    return bytes(data) + bytes(reversed(ops)) + bytes([6 * 8, c1])
 
 
 KEY_UP = [160, 0x57, 0, 0, 0]        # key op, raw code cursor up, plain modifiers 0, no text
@@ -150,6 +165,7 @@ def main():
                                               config(VT220, False)))
         write(f"{base}-vt100-screen-small", seed(data, blocks(data, 33), config(VT100, True, 2)))
         write(f"{base}-xterm-split", split_seed(data[:1500], XTERM))
+        write(f"{base}-vt220-derived", derived_seed(data, VT220))
         half = len(data) // 2
         ops = blocks(data[:half]) + KEY_UP + MOUSE_DOWN + MOUSE_UP + RESIZE + TWIN + \
             blocks(data[half:], 48) + KEY_F5 + KEY_PGUP + HARD + SOFT
@@ -160,6 +176,7 @@ def main():
         write(f"family-{name}-xterm-recording", seed(data, blocks(data, 9), config(XTERM, False)))
         write(f"family-{name}-twin", seed(data, TWIN + blocks(data, 11), config(level, False)))
         write(f"family-{name}-split", split_seed(data, level))
+        write(f"family-{name}-derived", derived_seed(data, level, name != "extremes"))
 
     # Modes that keys and clicks read, then the keys and clicks.
     modes = b"\x1b[?1h\x1b[?1000h"
