@@ -202,6 +202,10 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
                 p = q;
                 if (p == end)
                     return;
+                // A terminal that feeds bytes back while it writes may have
+                // moved the state on.
+                if (state != 0 || pending_backslash) [[unlikely]]
+                    continue;
             }
             if (*p == '\n') {
                 // A line feed: in ground state there is no sequence to abandon.
