@@ -6,10 +6,13 @@
 // (queries included), every answer and every diagnostic line after each block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "fixtures/DebugCapture.h"
 #include "fixtures/RecordingTerminal.h"
@@ -274,6 +277,83 @@ TEST(DirectPath, SameOnRandomBytes)
             }
         }
         ASSERT_EQ(compareInBlocks(level, stream, uint32(level)), "");
+    }
+}
+
+// A terminal that feeds bytes back into its emulator from inside a call:
+// each text write or answer that holds a '#' hands the next echo to
+// EmulateToTTY before it returns (one level deep).
+class EchoingTerminal : public RecordingTerminal {
+public:
+    TavVT200* emu = nullptr;
+    std::vector<std::string> echoes;
+
+    void WriteDisplay(const uchar* data, size_t len, uint32 flags) override
+    {
+        RecordingTerminal::WriteDisplay(data, len, flags);
+        echo(data, len);
+    }
+    void SendToRemote(const uchar* data, size_t len) override
+    {
+        RecordingTerminal::SendToRemote(data, len);
+        echo(data, len);
+    }
+
+private:
+    void echo(const uchar* data, size_t len)
+    {
+        if (inside || emu == nullptr || next == echoes.size() || std::memchr(data, '#', len) == nullptr)
+            return;
+        inside = true;
+        const std::string& bytes = echoes[next++];
+        emu->EmulateToTTY(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
+        inside = false;
+    }
+
+    size_t next = 0;
+    bool inside = false;
+};
+
+// Bytes that arrive while the emulator is still inside a terminal call, in
+// any state, leave both paths in step.
+TEST(DirectPath, SameWhenTheTerminalFeedsBytesBack)
+{
+    for (int32 level : all_levels) {
+        for (uint32 seed = 1; seed <= 4; seed++) {
+            StreamMaker maker(seed * 977u + uint32(level));
+            std::mt19937 rng(seed);
+            std::string stream;
+            std::vector<std::string> echoes;
+            for (int i = 0; i < 3000; i++) {
+                stream += maker.make(1 + rng() % 40) + "#";
+                // Echoes that stop anywhere: inside a sequence, a string, after ESC.
+                std::string echo = maker.make(1 + rng() % 30);
+                echo.resize(1 + rng() % echo.size());
+                echoes.push_back(rng() % 4 == 0 ? std::string("\x1b[") : echo);
+            }
+            EchoingTerminal plainTerm, derivedTerm;
+            TavVT200 plain(plainTerm, level);
+            Derived derived(derivedTerm, level);
+            plainTerm.emu = &plain;
+            derivedTerm.emu = &derived;
+            plainTerm.echoes = derivedTerm.echoes = echoes;
+            DebugCapture capture;
+            size_t at = 0;
+            while (at < stream.size()) {
+                const size_t n = std::min<size_t>(1 + rng() % 600, stream.size() - at);
+                const uchar* block = reinterpret_cast<const uchar*>(stream.data()) + at;
+                plainTerm.clear();
+                derivedTerm.clear();
+                capture.clear();
+                plain.EmulateToTTY(block, n);
+                const std::string plainLog = plainTerm.allCalls() + capture.text();
+                capture.clear();
+                derived.EmulateToTTY(block, n);
+                const std::string derivedLog = derivedTerm.allCalls() + capture.text();
+                ASSERT_EQ(plainLog, derivedLog) << "level " << level << " seed " << seed << " block at " << at;
+                at += n;
+            }
+        }
     }
 }
 
