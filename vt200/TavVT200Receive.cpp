@@ -208,9 +208,12 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
                     continue;
             }
             if (*p == '\n') {
-                // A line feed: in ground state there is no sequence to abandon.
+                // A line feed, which at the xterm level also abandons whatever
+                // sequence a terminal that feeds bytes back may have begun.
                 const uchar lf = '\n';
                 terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+                if (level == LEVEL_XTERM)
+                    reset_state();
                 p++;
                 continue;
             }
