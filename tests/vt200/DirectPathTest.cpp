@@ -281,8 +281,10 @@ TEST(DirectPath, SameOnRandomBytes)
 }
 
 // A terminal that feeds bytes back into its emulator from inside a call:
-// each text write or answer that holds a '#' hands the next echo to
-// EmulateToTTY before it returns (one level deep).
+// each text write or answer that holds a '#', and now and then any other
+// write, answer, cursor move or style change, hands the next echo to
+// EmulateToTTY before it returns (one level deep). Two such terminals make
+// the same choices as long as they see the same calls.
 class EchoingTerminal : public RecordingTerminal {
 public:
     TavVT200* emu = nullptr;
@@ -298,11 +300,22 @@ public:
         RecordingTerminal::SendToRemote(data, len);
         echo(data, len);
     }
+    void SetCursor(int32 row, int32 col) override
+    {
+        RecordingTerminal::SetCursor(row, col);
+        echo(nullptr, 0);
+    }
+    void SetStyle(uint16 s) override
+    {
+        RecordingTerminal::SetStyle(s);
+        echo(nullptr, 0);
+    }
 
 private:
     void echo(const uchar* data, size_t len)
     {
-        if (inside || emu == nullptr || next == echoes.size() || std::memchr(data, '#', len) == nullptr)
+        const bool marked = data != nullptr && std::memchr(data, '#', len) != nullptr;
+        if (inside || emu == nullptr || next == echoes.size() || !(marked || chance() % 16 == 0))
             return;
         inside = true;
         const std::string& bytes = echoes[next++];
@@ -312,6 +325,7 @@ private:
 
     size_t next = 0;
     bool inside = false;
+    std::mt19937 chance{7};
 };
 
 // Bytes that arrive while the emulator is still inside a terminal call, in
