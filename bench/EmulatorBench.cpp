@@ -31,17 +31,14 @@ void countDiagnostic(const char*, void*)
 
 struct PassCount {
     uint64_t allocations = 0;
-    uint64_t quietAllocations = 0;  // in blocks without a diagnostic line
+    uint64_t quietAllocations = 0;  // in calls that printed no diagnostic line
     uint64_t diagnostics = 0;
 };
 
 PassCount countingPass(Engine& engine, const Corpus& corpus, size_t block)
 {
     PassCount pass;
-    const uchar* data = corpus.bytes.data();
-    size_t left = corpus.bytes.size();
-    while (left > 0) {
-        size_t len = std::min(left, block);
+    ForEachBlock(corpus.bytes, block, [&](const uchar* data, size_t len) {
         uint64_t allocationsBefore = Allocations().calls;
         uint64_t linesBefore = diagnostic_lines;
         engine.Feed(data, len);
@@ -51,9 +48,7 @@ PassCount countingPass(Engine& engine, const Corpus& corpus, size_t block)
         pass.diagnostics += lines;
         if (lines == 0)
             pass.quietAllocations += allocations;
-        data += len;
-        left -= len;
-    }
+    });
     return pass;
 }
 

@@ -68,14 +68,7 @@ std::vector<Corpus> LoadCorpora(const std::string& folder, const std::string& on
 
 __attribute__((noinline)) void FeedCorpus(Engine& engine, const Corpus& corpus)
 {
-    const uchar* data = corpus.bytes.data();
-    size_t left = corpus.bytes.size();
-    while (left > 0) {
-        size_t len = std::min(left, block_size);
-        engine.Feed(data, len);
-        data += len;
-        left -= len;
-    }
+    ForEachBlock(corpus.bytes, block_size, [&](const uchar* data, size_t len) { engine.Feed(data, len); });
 }
 
 }  // namespace tavbench

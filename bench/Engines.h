@@ -58,6 +58,15 @@ std::vector<Corpus> LoadCorpora(const std::string& folder, const std::string& on
 // source tree.
 std::string CorporaFolder();
 
+// Calls visit(data, len) for each block of `block` bytes of the bytes, the
+// last one shorter.
+template <typename Visit>
+void ForEachBlock(const std::vector<uchar>& bytes, size_t block, Visit visit)
+{
+    for (size_t offset = 0; offset < bytes.size(); offset += block)
+        visit(bytes.data() + offset, bytes.size() - offset < block ? bytes.size() - offset : block);
+}
+
 // Feeds the whole corpus in blocks; kept out of line so that a profiler can
 // start counting at it.
 void FeedCorpus(Engine& engine, const Corpus& corpus);

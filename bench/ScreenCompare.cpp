@@ -103,30 +103,30 @@ int main(int argc, char** argv)
 
     size_t blocks = 0;
     size_t differing = 0;
-    for (size_t offset = 0; offset < bytes.size(); offset += tavbench::block_size) {
-        size_t len = std::min(tavbench::block_size, bytes.size() - offset);
-        emulator.EmulateToTTY(bytes.data() + offset, len);
-        vterm_input_write(vt, reinterpret_cast<const char*>(bytes.data() + offset), len);
+    size_t fed = 0;
+    tavbench::ForEachBlock(bytes, tavbench::block_size, [&](const uchar* data, size_t len) {
+        emulator.EmulateToTTY(data, len);
+        vterm_input_write(vt, reinterpret_cast<const char*>(data), len);
+        fed += len;
         blocks++;
         int32 cells = 0;
         for (int32 r = 0; r < rows; r++)
             for (int32 c = 0; c < cols; c++)
                 cells += !(tavCell(screen, r, c) == vtermCell(vscreen, r, c));
-        if (cells == 0)
-            continue;
-        if (++differing > 3)
-            continue;
-        printf("after block %zu (byte %zu): %d cells differ\n", blocks - 1, offset + len, cells);
+        if (cells == 0 || ++differing > 3)
+            return;
+        printf("after block %zu (byte %zu): %d cells differ\n", blocks - 1, fed, cells);
         for (int32 r = 0; r < rows; r++) {
-            std::string ours = rowText(cols, [&](int32 c) { return tavCell(screen, r, c); });
-            std::string theirs = rowText(cols, [&](int32 c) { return vtermCell(vscreen, r, c); });
             bool same = true;
             for (int32 c = 0; c < cols && same; c++)
                 same = tavCell(screen, r, c) == vtermCell(vscreen, r, c);
-            if (!same)
-                printf("  ours   %2d |%s|\n  vterm  %2d |%s|\n", r, ours.c_str(), r, theirs.c_str());
+            if (same)
+                continue;
+            std::string ours = rowText(cols, [&](int32 c) { return tavCell(screen, r, c); });
+            std::string theirs = rowText(cols, [&](int32 c) { return vtermCell(vscreen, r, c); });
+            printf("  ours   %2d |%s|\n  vterm  %2d |%s|\n", r, ours.c_str(), r, theirs.c_str());
         }
-    }
+    });
     vterm_free(vt);
     printf("%s: %zu blocks, %zu with differing screens\n", argv[1], blocks, differing);
     return differing == 0 ? 0 : 1;
