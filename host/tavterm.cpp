@@ -83,7 +83,6 @@ void traceSink(const char* text, void*)
     fputs(line.c_str(), stderr);
 }
 
-void silentSink(const char*, void*) {}
 
 int fail(const std::string& message)
 {
@@ -421,7 +420,9 @@ int main(int argc, char** argv)
     bool interactive = options.command.empty();
     if (interactive && (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)))
         return fail("not on a terminal; use tavterm replay or tavterm run (see tavterm --help)");
-    _set_debug_sink(options.trace && !interactive ? traceSink : silentSink, nullptr, nullptr);
+    // Without --trace nobody reads the add-on's diagnostic lines, so they are
+    // discarded before they are even formatted.
+    _set_debug_sink(options.trace && !interactive ? traceSink : _debug_discard, nullptr, nullptr);
 
     AddonLoader loader;
     if (int status = openAddon(loader, options))
