@@ -102,6 +102,13 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     reset_state();
     esc_in_string = false;
     pending_backslash = false;
+    // A hard reset returns the terminal to its state at power-up, and so
+    // forgets the cursor that ESC 7 saved; a soft reset keeps it.
+    if (hard) {
+        saved_row = 0;
+        saved_col = 0;
+        saved_style = 0;
+    }
 
     if (reset_terminal) {
         TavEmulator::Reset(hard);

@@ -109,9 +109,14 @@ TEST(Esc, SaveAndRestoreCursor)
     // The colours are not restored.
     EXPECT_EQ(d.run("\x1b" "8"), "SetCursor(3,9)\nSetStyle(10)\nFlushDisplay()\n");
     EXPECT_EQ(d.term.foreground, 2);
-    // No reset changes the saved cursor.
-    d.feed("\x1b" "c");
+    // A soft reset keeps the saved cursor; a hard one forgets it, so that
+    // ESC 8 then acts as on a new emulator.
+    d.feed("\x1b[!p");
     EXPECT_EQ(d.emu().saved_row, 3);
+    EXPECT_EQ(d.emu().saved_col, 9);
+    EXPECT_EQ(d.emu().saved_style, 10);
+    d.feed("\x1b" "c");
+    EXPECT_EQ(d.run("\x1b" "8"), "SetCursor(0,0)\nSetStyle(0)\nFlushDisplay()\n");
 }
 
 TEST(Esc, TabStopsAndEdges)
