@@ -127,6 +127,7 @@ protected:
     const uchar* string_text(const uchar* p, const uchar* end);
     // Received text to the screen, with room opened first in insert mode.
     void show_text(const uchar* data, size_t length);
+    void insert_text(const uchar* data, size_t length);
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);

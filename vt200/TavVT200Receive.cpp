@@ -98,13 +98,38 @@ void TavVT200::EmulateToTTY(const uchar* data, size_t n)
 inline void TavVT200::show_text(const uchar* data, size_t len)
 {
     if (modes[IRM]) {
-        // Insert mode opens room for the whole run before writing it.
-        int32 col = 0;
-        terminal->GetCursor(nullptr, &col);
-        terminal->InsertChars(col, add_sat(col, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
-                              TavTerminalInterface::STYLE_INSERTED);
+        insert_text(data, len);
+        return;
     }
     terminal->WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+}
+
+// Insert mode opens room for a run of text before writing it. A control
+// character inside the run (CR, BEL, NUL and the like) takes no cell and may
+// move the cursor, so the run is written piece by piece around them, each
+// printing piece getting room where it lands; otherwise a CR inside the run
+// would let the text after it overwrite what the room was opened for, and
+// the screen would depend on where the blocks of received bytes happened
+// to end.
+void TavVT200::insert_text(const uchar* data, size_t len)
+{
+    const uchar* end = data + len;
+    while (data != end) {
+        const uchar* piece = data;
+        const bool control = *data < 0x20 || *data == 0x7f;
+        if (control) {
+            data++;
+        } else {
+            while (data != end && *data >= 0x20 && *data != 0x7f)
+                data++;
+            const size_t n = size_t(data - piece);
+            int32 col = 0;
+            terminal->GetCursor(nullptr, &col);
+            terminal->InsertChars(col, add_sat(col, int64(n > INT32_MAX ? INT32_MAX : n) - 1), ' ',
+                                  TavTerminalInterface::STYLE_INSERTED);
+        }
+        terminal->WriteDisplay(piece, size_t(data - piece), TavTerminalInterface::WRITE_MORE_FOLLOWS);
+    }
 }
 
 void TavVT200::receive_virtual(const uchar* data, size_t n)

@@ -69,8 +69,19 @@ TEST(Receive, InsertModeOpensRoom)
     d.emu().modes[TavVT200::IRM] = true;
     d.term.cursorCol = 10;
     EXPECT_EQ(d.run("hello"), "InsertChars(10,14,' ',128)\nWriteDisplay(\"hello\",2)\nFlushDisplay()\n");
-    // A byte shown from inside a sequence gets its own cell.
-    EXPECT_EQ(d.run("\x1b[\r"), "InsertChars(10,10,' ',128)\nWriteDisplay(\"\\r\",2)\nFlushDisplay()\n");
+    // A control character (DEL among them) takes no cell, also when it is
+    // shown from inside a sequence.
+    EXPECT_EQ(d.run("\x1b[\r"), "WriteDisplay(\"\\r\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\x7f"), "WriteDisplay(\"\\x7f\",2)\nFlushDisplay()\n");
+    d.feed("\x18");  // cancels the open sequence
+    // Controls inside a run split it: each printing piece gets room where it
+    // lands, so the text after a CR does not overwrite the room opened for
+    // the text before it.
+    d.term.cursorCol = 0;
+    EXPECT_EQ(d.run("ab\rX\x07Y"),
+              "InsertChars(0,1,' ',128)\nWriteDisplay(\"ab\",2)\nWriteDisplay(\"\\r\",2)\n"
+              "InsertChars(0,0,' ',128)\nWriteDisplay(\"X\",2)\nWriteDisplay(\"\\x07\",2)\n"
+              "InsertChars(0,0,' ',128)\nWriteDisplay(\"Y\",2)\nFlushDisplay()\n");
 }
 
 TEST(Receive, ControlCharacters)
