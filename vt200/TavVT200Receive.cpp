@@ -80,6 +80,30 @@ inline const uchar* find_special(const uchar* p, const uchar* const end)
     return end;
 }
 
+bool is_control(uchar c) { return c < 0x20 || c == 0x7f; }
+
+// The first C0 control or DEL in p..end-1, or end.
+inline const uchar* find_control(const uchar* p, const uchar* const end)
+{
+#if defined(__SSE2__)
+    // As signed bytes a C0 control is 0..0x1f (0x80 and up are negative).
+    const __m128i minus_one = _mm_set1_epi8(-1);
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    while (size_t(end - p) >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i c0 = _mm_and_si128(_mm_cmpgt_epi8(v, minus_one), _mm_cmplt_epi8(v, space));
+        const uint32 controls = uint32(_mm_movemask_epi8(_mm_or_si128(c0, _mm_cmpeq_epi8(v, del))));
+        if (controls != 0)
+            return p + __builtin_ctz(controls);
+        p += 16;
+    }
+#endif
+    while (p != end && !is_control(*p))
+        p++;
+    return p;
+}
+
 }  // namespace
 
 void TavVT200::EmulateToTTY(const uchar* data, size_t n)
@@ -116,12 +140,10 @@ void TavVT200::insert_text(const uchar* data, size_t len)
     const uchar* end = data + len;
     while (data != end) {
         const uchar* piece = data;
-        const bool control = *data < 0x20 || *data == 0x7f;
-        if (control) {
+        if (is_control(*data)) {
             data++;
         } else {
-            while (data != end && *data >= 0x20 && *data != 0x7f)
-                data++;
+            data = find_control(data, end);
             const size_t n = size_t(data - piece);
             int32 col = 0;
             terminal->GetCursor(nullptr, &col);

@@ -84,6 +84,32 @@ TEST(Receive, InsertModeOpensRoom)
               "InsertChars(0,0,' ',128)\nWriteDisplay(\"Y\",2)\nFlushDisplay()\n");
 }
 
+TEST(Receive, InsertModeFindsEveryControlInALongRun)
+{
+    // Wherever a control stands in a run longer than one scan step, the
+    // pieces around it are exactly the printing bytes.
+    for (uchar control : {uchar(0x00), uchar(0x07), uchar(0x0d), uchar(0x1f), uchar(0x7f)}) {
+        for (size_t k = 0; k < 40; k++) {
+            std::string run(40, 'a');
+            run[k] = char(control);
+            if (39 - k / 2 != k)
+                run[39 - k / 2] = char(0xa0 + k);  // high bytes are text
+            VT200Driver d(VT220);
+            d.emu().modes[TavVT200::IRM] = true;
+            std::string expected;
+            auto piece = [&](size_t from, size_t to) {
+                if (to > from)
+                    expected += "InsertChars(0," + std::to_string(to - from - 1) + ",' ',128)\nWriteDisplay(\"" +
+                                tavtest::escapeBytes(run.substr(from, to - from)) + "\",2)\n";
+            };
+            piece(0, k);
+            expected += "WriteDisplay(\"" + tavtest::escapeBytes(run.substr(k, 1)) + "\",2)\n";
+            piece(k + 1, run.size());
+            EXPECT_EQ(d.run(run), expected + "FlushDisplay()\n") << int(control) << " at " << k;
+        }
+    }
+}
+
 TEST(Receive, ControlCharacters)
 {
     runCases({
