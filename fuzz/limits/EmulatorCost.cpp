@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "limits/NullTerminal.h"
+#include "bench/NullTerminal.h"
 #include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     if (count < 1)
         count = 1;
     _set_debug_sink(quiet, nullptr, nullptr);
-    NullTerminal terminal;  // one terminal for all: only the emulators are measured
+    tavbench::NullTerminal terminal(24, 80);  // one terminal for all: only the emulators are measured
 
     // Warm up the allocator and every one-time table first.
     {

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "limits/NullTerminal.h"
+#include "bench/NullTerminal.h"
 #include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     bool useScreen = !(argc > 3 && strcmp(argv[3], "null") == 0);
     _set_debug_sink(countLine, nullptr, nullptr);
 
-    NullTerminal null;
+    tavbench::NullTerminal null(24, 80);
     TavTerminalInterface* terminal = &null;
 #ifdef TAV_FUZZ_HAVE_SCREEN
     std::unique_ptr<TavScreen> screen;
