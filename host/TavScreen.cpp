@@ -478,10 +478,31 @@ inline void TavScreen::putChar(uint32 ch)
 
 const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
 {
-    bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
     TavCell cell = pen;
     cell.ch = 0;
     const uint64 base = packCell(cell);
+    // A short run, what an application's screen updates mostly send, that
+    // ends before the row does: one plain loop, without the setup of the
+    // block stores. A run that reaches the end of the row is written again
+    // below, the same cells with the same values, and the wrap is done there.
+    if (!wrapPending && size_t(end - p) < 16) {
+        uint32 b = block(cursorRow);
+        TavCell* out = &cells[size_t(b) * size_t(cols) + size_t(cursorCol)];
+        size_t room = size_t(cols - cursorCol);
+        size_t avail = std::min(room, size_t(end - p));
+        size_t n = 0;
+        for (; n < avail && p[n] >= 0x20 && p[n] < 0x7f; n++) {
+            uint64 v = base | p[n];
+            memcpy(out + n, &v, sizeof v);
+        }
+        if (n < room) {
+            cursorCol += int32(n);
+            int32& u = rowUsed[b];
+            u = std::max(u, cursorCol);
+            return p + n;
+        }
+    }
+    bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
     while (p < end && *p >= 0x20 && *p < 0x7f) {
         if (wrapPending) {
             wrapPending = false;
