@@ -9,6 +9,7 @@
 
 #include "fixtures/DebugCapture.h"
 #include "fixtures/RecordingTerminal.h"
+#include "fixtures/StringAllocations.h"
 #include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
@@ -54,15 +55,6 @@ TEST(Diagnostics, EnabledUnlessDiscarded)
     EXPECT_EQ(seen, "TavVT200: kept\n");
 }
 
-namespace {
-size_t allocations = 0;
-void* countingAllocate(size_t size)
-{
-    allocations++;
-    return malloc(size);
-}
-}  // namespace
-
 // Every kind of reported sequence: the calls and answers do not depend on
 // whether anybody reads the lines, and unread lines cost no string at all.
 TEST(Diagnostics, DiscardedReportsChangeNothingAndBuildNothing)
@@ -93,12 +85,11 @@ TEST(Diagnostics, DiscardedReportsChangeNothingAndBuildNothing)
         EXPECT_EQ(quietTerm.sent, readTerm.sent) << level;
 
         // Warm, the emulator allocates only for the text it has to build.
-        void* (*previous)(size_t) = TavString::allocate;
-        TavString::allocate = countingAllocate;
-        allocations = 0;
-        quiet.EmulateToTTY(bytes, reported.size());
-        TavString::allocate = previous;
-        EXPECT_EQ(allocations, 0u) << level;
+        {
+            tavtest::StringAllocations counted;
+            quiet.EmulateToTTY(bytes, reported.size());
+            EXPECT_EQ(counted.made(), 0u) << level;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "fixtures/DebugCapture.h"
 #include "fixtures/RecordingTerminal.h"
+#include "fixtures/StringAllocations.h"
 #include "vt200/TavVT200.h"
 
 namespace {
@@ -371,15 +372,6 @@ TEST(DirectPath, SameWhenTheTerminalFeedsBytesBack)
     }
 }
 
-namespace {
-size_t allocations = 0;
-void* countingAllocate(size_t size)
-{
-    allocations++;
-    return malloc(size);
-}
-}  // namespace
-
 // Once the string room exists, the direct path allocates nothing either:
 // long control strings, sequences of every kind and the answers.
 TEST(DirectPath, SteadyStateAllocatesNothing)
@@ -391,13 +383,12 @@ TEST(DirectPath, SteadyStateAllocatesNothing)
                                 "\x1b]0;short\x1b\\" + "\x1b[5n\x1b[6n\x1b[c\x05" + title;
     const uchar* bytes = reinterpret_cast<const uchar*>(traffic.data());
     emu.EmulateToTTY(bytes, traffic.size());
-    void* (*previous)(size_t) = TavString::allocate;
-    TavString::allocate = countingAllocate;
-    allocations = 0;
-    for (int i = 0; i < 20; i++)
-        emu.EmulateToTTY(bytes, traffic.size());
-    TavString::allocate = previous;
-    EXPECT_EQ(allocations, 0u);
+    {
+        tavtest::StringAllocations counted;
+        for (int i = 0; i < 20; i++)
+            emu.EmulateToTTY(bytes, traffic.size());
+        EXPECT_EQ(counted.made(), 0u);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "VT200Driver.h"
+#include "fixtures/StringAllocations.h"
 
 namespace {
 
@@ -299,15 +300,6 @@ TEST(Receive, SpecialCharsAndFlagsAgree)
     EXPECT_EQ(count, 26);
 }
 
-namespace {
-size_t allocations = 0;
-void* countingAllocate(size_t size)
-{
-    allocations++;
-    return malloc(size);
-}
-}  // namespace
-
 // Once a string's room exists, text, ESC sequences, C1 controls, control
 // strings and the answers to requests cost not a single string allocation.
 TEST(Receive, SteadyStateAllocatesNothing)
@@ -317,13 +309,12 @@ TEST(Receive, SteadyStateAllocatesNothing)
     const std::string answers = "\x1b[5n\x1b[6n\x1b[c\x1b[>c\x1bZ\x05";
     const std::string traffic = title + "plain text\x1b" "D\x84\x85\x1b" "7\x1b" "8\x08\x09\x0e\x18\x1a" + answers + title;
     d.feed(traffic);
-    void* (*previous)(size_t) = TavString::allocate;
-    TavString::allocate = countingAllocate;
-    allocations = 0;
-    for (int i = 0; i < 20; i++)
-        d.feed(traffic);
-    TavString::allocate = previous;
-    EXPECT_EQ(allocations, 0u);
+    {
+        tavtest::StringAllocations counted;
+        for (int i = 0; i < 20; i++)
+            d.feed(traffic);
+        EXPECT_EQ(counted.made(), 0u);
+    }
 }
 
 // Endless parameters, intermediates and string text keep to the record's
