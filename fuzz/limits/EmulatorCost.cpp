@@ -17,30 +17,11 @@
 #include <vector>
 
 #include "bench/NullTerminal.h"
+#include "limits/Measure.h"
 #include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
 namespace {
-
-long residentKiB()
-{
-    FILE* f = fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return -1;
-    char line[256];
-    long kb = -1;
-    while (fgets(line, sizeof line, f) != nullptr)
-        if (strncmp(line, "VmRSS:", 6) == 0)
-            kb = atol(line + 6);
-    fclose(f);
-    return kb;
-}
-
-size_t heapInUse()
-{
-    struct mallinfo2 mi = mallinfo2();
-    return mi.uordblks + mi.hblkhd;
-}
 
 void quiet(const char*, void*) {}
 
