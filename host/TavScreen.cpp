@@ -547,6 +547,55 @@ const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
     return p;
 }
 
+const uchar* TavScreen::writeMultibyte(const uchar* p, const uchar* end)
+{
+    TavCell cell = pen;
+    cell.ch = 0;
+    const uint64 base = packCell(cell);
+    const uint32 b = block(cursorRow);
+    TavCell* line = &cells[size_t(b) * size_t(cols)];
+    const int32 last = cols - 1;
+    int32 col = cursorCol;
+    int32 reach = 0;  // one past the last column written
+    while (p < end) {
+        uchar lead = *p;
+        if (lead < 0xc2 || lead > 0xf4)
+            break;
+        uint32 ch = 0;
+        if (lead < 0xe0) {
+            // Two bytes, the most common: a lead byte from 0xc2 on cannot
+            // make an overlong form, so only the continuation byte is checked.
+            if (end - p < 2 || (p[1] & 0xc0) != 0x80)
+                break;
+            ch = (uint32(lead & 0x1f) << 6) | uint32(p[1] & 0x3f);
+            p += 2;
+        } else {
+            size_t need = lead < 0xf0 ? 3 : 4;
+            if (size_t(end - p) < need || !decodeUtf8(p, need, &ch))
+                break;
+            p += need;
+        }
+        if (isControl(ch))  // U+0080 to U+009F are not shown
+            continue;
+        uint64 v = base | ch;
+        memcpy(line + col, &v, sizeof v);
+        reach = col + 1;
+        if (col < last) {
+            col++;
+        } else if ((modeFlags & MODE_NO_AUTOWRAP) == 0) {
+            wrapPending = true;
+            break;
+        }
+        // Without autowrap the next character overwrites the last column.
+    }
+    if (reach != 0) {
+        int32& u = rowUsed[b];
+        u = std::max(u, reach);
+    }
+    cursorCol = col;
+    return p;
+}
+
 void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
@@ -559,6 +608,16 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             if (b >= 0x20 && b < 0x7f) {
                 p = writeAscii(p, end);
                 continue;
+            }
+            // A run of whole UTF-8 characters in the block: decoded in place
+            // and stored straight into the row. What it leaves (a broken or
+            // split character, or the wrap pending) goes the general way.
+            if (b >= 0xc2 && b <= 0xf4 && !wrapPending) {
+                const uchar* q = writeMultibyte(p, end);
+                if (q != p) {
+                    p = q;
+                    continue;
+                }
             }
             // A whole UTF-8 character in the block: decoded in place.
             if (b >= 0xc2 && b <= 0xf4) {

@@ -110,6 +110,9 @@ private:
     void putChar(uint32 ch);
     // Writes the run of printable ASCII at p; returns where it ends.
     const uchar* writeAscii(const uchar* p, const uchar* end);
+    // Writes the run of whole, well-formed multibyte UTF-8 characters at p,
+    // with no wrap pending; returns where it ends.
+    const uchar* writeMultibyte(const uchar* p, const uchar* end);
 
     int32 rows;
     int32 cols;

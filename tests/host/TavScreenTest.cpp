@@ -262,3 +262,85 @@ TEST(TavScreen, TextRunsMatchOneCharacterAtATime)
 }
 
 }  // namespace
+
+namespace {
+
+std::string encodeUtf8(uint32 ch)
+{
+    std::string out;
+    if (ch < 0x80) {
+        out += char(ch);
+    } else if (ch < 0x800) {
+        out += char(0xc0 | (ch >> 6));
+        out += char(0x80 | (ch & 0x3f));
+    } else if (ch < 0x10000) {
+        out += char(0xe0 | (ch >> 12));
+        out += char(0x80 | ((ch >> 6) & 0x3f));
+        out += char(0x80 | (ch & 0x3f));
+    } else {
+        out += char(0xf0 | (ch >> 18));
+        out += char(0x80 | ((ch >> 12) & 0x3f));
+        out += char(0x80 | ((ch >> 6) & 0x3f));
+        out += char(0x80 | (ch & 0x3f));
+    }
+    return out;
+}
+
+// Runs of two-, three- and four-byte characters, an encoded C1 control
+// among them that takes no cell, from every column, with and without
+// autowrap, followed by an ASCII letter that shows where the cursor went.
+TEST(TavScreen, MultibyteRunsMoveTheCursorLikeSingleCharacters)
+{
+    const uint32 chars[] = {0xe9, 0x3b1, 0x4e2d, 0x1f600, 0x85, 0x44f};
+    for (bool autowrap : {true, false}) {
+        for (int32 cols : {1, 4, 7}) {
+            for (int32 start = 0; start < cols; start++) {
+                for (size_t len = 0; len <= 20; len++) {
+                    std::vector<uint32> text;
+                    for (size_t i = 0; i < len; i++)
+                        text.push_back(chars[(i * 5 + size_t(start)) % 6]);
+                    text.push_back('Z');
+                    std::vector<std::vector<uint32>> rows(3, std::vector<uint32>(size_t(cols), ' '));
+                    int32 row = 0, col = start;
+                    bool pending = false;
+                    std::string data;
+                    for (uint32 c : text) {
+                        data += encodeUtf8(c);
+                        if (c >= 0x80 && c < 0xa0)
+                            continue;
+                        if (pending && autowrap) {
+                            col = 0;
+                            if (row == 2)
+                                rows.erase(rows.begin()), rows.push_back(std::vector<uint32>(size_t(cols), ' '));
+                            else
+                                row++;
+                        }
+                        pending = false;
+                        rows[size_t(row)][size_t(col)] = c;
+                        if (col < cols - 1)
+                            col++;
+                        else
+                            pending = true;
+                    }
+                    TavScreen s(3, cols);
+                    s.SetModeFlags(autowrap ? 0u : uint32(TavTerminalInterface::MODE_NO_AUTOWRAP));
+                    s.SetCursor(0, start);
+                    write(s, data);
+                    std::string expected;
+                    for (std::vector<uint32>& r : rows) {
+                        while (!r.empty() && r.back() == ' ')
+                            r.pop_back();
+                        for (uint32 c : r)
+                            expected += encodeUtf8(c);
+                        expected += "\n";
+                    }
+                    expected += "cursor " + std::to_string(row) + " " + std::to_string(col) + "\n";
+                    ASSERT_EQ(FormatText(s), expected)
+                        << "autowrap " << autowrap << " cols " << cols << " start " << start << " length " << len;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
