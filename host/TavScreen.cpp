@@ -602,6 +602,29 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         return;
     const uchar* end = data + len;
     const uchar* p = data;
+    // The most common call by far: a short run of printable ASCII that ends
+    // inside the row, stored before anything else is set up. A byte that is
+    // not printable ASCII sends the whole call the general way, which writes
+    // the cells stored so far again with the same values.
+    if (len != 0 && len < 16 && pendingNeeded == 0 && !wrapPending && len < size_t(cols - cursorCol) && data[0] >= 0x20 &&
+        data[0] < 0x7f) {
+        TavCell cell = pen;
+        cell.ch = 0;
+        const uint64 base = packCell(cell);
+        uint32 b = block(cursorRow);
+        TavCell* out = &cells[size_t(b) * size_t(cols) + size_t(cursorCol)];
+        size_t n = 0;
+        for (; n < len && data[n] >= 0x20 && data[n] < 0x7f; n++) {
+            uint64 v = base | data[n];
+            memcpy(out + n, &v, sizeof v);
+        }
+        if (n == len) {
+            cursorCol += int32(n);
+            int32& u = rowUsed[b];
+            u = std::max(u, cursorCol);
+            return;
+        }
+    }
     while (p < end) {
         uchar b = *p;
         if (pendingNeeded == 0) {
