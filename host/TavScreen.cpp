@@ -547,7 +547,10 @@ const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
     return p;
 }
 
-const uchar* TavScreen::writeMultibyte(const uchar* p, const uchar* end)
+// Built into WriteDisplay: the emulator cuts text at every byte from 0x80 to
+// 0x9f, so these runs are a character or two long and a call of their own
+// would cost as much as the characters.
+[[gnu::always_inline]] inline const uchar* TavScreen::writeMultibyte(const uchar* p, const uchar* end)
 {
     TavCell cell = pen;
     cell.ch = 0;
