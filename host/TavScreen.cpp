@@ -603,8 +603,6 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
         return;
-    const uchar* end = data + len;
-    const uchar* p = data;
     // The most common call by far: a short run of printable ASCII that ends
     // inside the row, stored before anything else is set up. A byte that is
     // not printable ASCII sends the whole call the general way, which writes
@@ -628,6 +626,13 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             return;
         }
     }
+    writeText(data, data + len);
+}
+
+// Kept out of WriteDisplay, so that the short runs it stores on entry do not
+// pay for saving the registers this loop needs.
+[[gnu::noinline]] void TavScreen::writeText(const uchar* p, const uchar* end)
+{
     while (p < end) {
         uchar b = *p;
         if (pendingNeeded == 0) {

@@ -113,6 +113,8 @@ private:
     // Writes the run of whole, well-formed multibyte UTF-8 characters at p,
     // with no wrap pending; returns where it ends.
     const uchar* writeMultibyte(const uchar* p, const uchar* end);
+    // Writes the bytes from p to end: text, CR, LF and BEL.
+    void writeText(const uchar* p, const uchar* end);
 
     int32 rows;
     int32 cols;
