@@ -476,7 +476,9 @@ inline void TavScreen::putChar(uint32 ch)
         wrapPending = true;
 }
 
-const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
+// Built into the text loop, so that a short run costs no call; longer runs
+// and those that reach the end of the row go on to writeAsciiRows.
+[[gnu::always_inline]] inline const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
 {
     TavCell cell = pen;
     cell.ch = 0;
@@ -502,6 +504,14 @@ const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
             return p + n;
         }
     }
+    return writeAsciiRows(p, end);
+}
+
+[[gnu::noinline]] const uchar* TavScreen::writeAsciiRows(const uchar* p, const uchar* end)
+{
+    TavCell cell = pen;
+    cell.ch = 0;
+    const uint64 base = packCell(cell);
     bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
     while (p < end && *p >= 0x20 && *p < 0x7f) {
         if (wrapPending) {

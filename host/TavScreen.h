@@ -110,6 +110,8 @@ private:
     void putChar(uint32 ch);
     // Writes the run of printable ASCII at p; returns where it ends.
     const uchar* writeAscii(const uchar* p, const uchar* end);
+    // The same for any run, across rows as autowrap takes it.
+    const uchar* writeAsciiRows(const uchar* p, const uchar* end);
     // Writes the run of whole, well-formed multibyte UTF-8 characters at p,
     // with no wrap pending; returns where it ends.
     const uchar* writeMultibyte(const uchar* p, const uchar* end);
