@@ -485,8 +485,8 @@ inline void TavScreen::putChar(uint32 ch)
     const uint64 base = packCell(cell);
     // A short run, what an application's screen updates mostly send, that
     // ends before the row does: one plain loop, without the setup of the
-    // block stores. A run that reaches the end of the row is written again
-    // below, the same cells with the same values, and the wrap is done there.
+    // block stores. A run that reaches the end of the row is written again by
+    // writeAsciiRows, the same cells with the same values, which wraps it.
     if (!wrapPending && size_t(end - p) < 16) {
         uint32 b = block(cursorRow);
         TavCell* out = &cells[size_t(b) * size_t(cols) + size_t(cursorCol)];
