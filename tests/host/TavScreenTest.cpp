@@ -268,21 +268,7 @@ namespace {
 std::string encodeUtf8(uint32 ch)
 {
     std::string out;
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xc0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3f));
-    } else if (ch < 0x10000) {
-        out += char(0xe0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3f));
-        out += char(0x80 | (ch & 0x3f));
-    } else {
-        out += char(0xf0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3f));
-        out += char(0x80 | ((ch >> 6) & 0x3f));
-        out += char(0x80 | (ch & 0x3f));
-    }
+    AppendUtf8(out, ch);
     return out;
 }
 
