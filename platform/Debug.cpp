@@ -61,6 +61,12 @@ extern "C" int _debugPrintf(const char* format, ...)
     return needed;
 }
 
+extern "C" void _debugWrite(const char* text)
+{
+    if (currentSink != _debug_discard)
+        currentSink(text, currentContext);
+}
+
 extern "C" debug_sink _set_debug_sink(debug_sink sink, void* context, void** oldContext)
 {
     debug_sink old = currentSink;

@@ -18,6 +18,10 @@ typedef void (*debug_sink)(const char* text, void* context);
 // bytes of the formatted text.
 TAV_EXPORT int _debugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Hands a text that is already formatted to the sink as it stands (nothing
+// while _debug_discard is installed).
+TAV_EXPORT void _debugWrite(const char* text);
+
 // Installs a sink (null restores standard error) and returns the one it
 // replaces, with its context in *oldContext when that is not null.
 TAV_EXPORT debug_sink _set_debug_sink(debug_sink sink, void* context, void** oldContext);

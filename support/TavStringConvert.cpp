@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/TavSequenceWriter.h"
+
 namespace {
 
 // Room for the decimal text of any int32 and its terminator.
@@ -65,18 +67,6 @@ const char* skipSpace(const char* text)
 bool endsNumber(const char* end)
 {
     return *end == '\0' || isspace(uchar(*end));
-}
-
-// The readable name of a byte, or null for a byte that stands for itself.
-const char* nameOf(uchar c)
-{
-    if (c <= 0x20)
-        return TavString::codes_00_20[c];
-    if (c >= 0x7f && c <= 0x9f)
-        return TavString::codes_7f_9f[c - 0x7f];
-    if (c == 0xff)
-        return "$ff";
-    return nullptr;
 }
 
 }  // namespace
@@ -168,7 +158,7 @@ double TavString::AsDouble(bool* ok, int32* decimals) const
 
 TavString TavString::CharToString(char c)
 {
-    const char* name = nameOf(uchar(c));
+    const char* name = TavSequenceWriter::NameOf(uchar(c));
     if (name != nullptr)
         return TavString(name, -1, false);
     return TavString(c);
@@ -177,13 +167,11 @@ TavString TavString::CharToString(char c)
 TavString TavString::AsSequence() const
 {
     const uchar* bytes = *this;
-    int32 count = bytes != nullptr ? Length() : 0;
-    int64 total = count > 0 ? count - 1 : 0;
-    for (int32 i = 0; i < count; i++) {
-        const char* name = nameOf(bytes[i]);
-        total += name != nullptr ? int64(strlen(name)) : 1;
-    }
-    if (total > max_length)
+    size_t count = bytes != nullptr ? size_t(Length()) : 0;
+    TavSequenceWriter measure(nullptr, 0);
+    measure.Bytes(bytes, count);
+    size_t total = measure.Length();
+    if (total > size_t(max_length))
         count = total = 0;
     // Measured first, so the result is one record of exactly its size; an
     // empty text still gives an owned (not null) string.
@@ -191,18 +179,7 @@ TavString TavString::AsSequence() const
     char* out = result.ResizeString(int32(total));
     if (out == nullptr)
         return result;
-    for (int32 i = 0; i < count; i++) {
-        if (i > 0)
-            *out++ = ' ';
-        const char* name = nameOf(bytes[i]);
-        if (name == nullptr) {
-            *out++ = char(bytes[i]);
-        } else {
-            size_t n = strlen(name);
-            memcpy(out, name, n);
-            out += n;
-        }
-    }
-    *out = '\0';
+    TavSequenceWriter fill(out, total + 1);
+    fill.Bytes(bytes, count);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "vt200/Command.h"
 
 #include "framework/TavEmulator.h"
+#include "support/TavSequenceWriter.h"
 
 Command::Command() : param_count(0)
 {
@@ -102,19 +103,9 @@ size_t writeDecimal(char* out, int32 value)
 
 }  // namespace
 
-void Command::appendSequence(TavString& out) const
+size_t Command::sequenceHead(char (&bytes)[HEAD_CAPACITY]) const
 {
-    if (type == TYPE_TEXT) {
-        out += data;
-        return;
-    }
-
-    // Everything up to the final byte is gathered here and appended at once:
-    // an introducer, four markers, 64 parameters of at most 11 characters
-    // each with its separator, the intermediates and the final byte.
-    char bytes[2 + 4 + MAX_PARAMS * 12 + MAX_INTERMEDIATES + 1];
     size_t n = 0;
-
     static const char* const introducers[] = {
         // TYPE_NONE ESC     CSI       DCS       OSC       PM        APC
         "",          "\x1b", "\x1b[", "\x1bP", "\x1b]", "\x1b^", "\x1b_",
@@ -139,6 +130,19 @@ void Command::appendSequence(TavString& out) const
     for (int32 i = 0; i < inter_count && i < MAX_INTERMEDIATES; i++)
         bytes[n++] = char(intermediates[i]);
     bytes[n++] = char(terminator);
+    return n;
+}
+
+void Command::appendSequence(TavString& out) const
+{
+    if (type == TYPE_TEXT) {
+        out += data;
+        return;
+    }
+
+    // Everything up to the final byte is gathered first and appended at once.
+    char bytes[HEAD_CAPACITY];
+    const size_t n = sequenceHead(bytes);
 
     // Append takes the bytes by count, but a text that starts with NUL as
     // none at all; such bytes (a record without a final byte, say) go one
@@ -154,6 +158,24 @@ void Command::appendSequence(TavString& out) const
     if (data.Length() > 0) {
         out += data;
         out += "\x1b\\";
+    }
+}
+
+void Command::writeReadable(TavSequenceWriter& out) const
+{
+    const uchar* text = data;
+    const size_t length = text != nullptr ? size_t(data.Length()) : 0;
+    if (type != TYPE_TEXT) {
+        char bytes[HEAD_CAPACITY];
+        const size_t n = sequenceHead(bytes);
+        out.Bytes(reinterpret_cast<const uchar*>(bytes), n);
+        if (length == 0)
+            return;
+    }
+    out.Bytes(text, length);
+    if (type != TYPE_TEXT) {
+        static const uchar terminator_bytes[] = {0x1b, '\\'};
+        out.Bytes(terminator_bytes, sizeof terminator_bytes);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "platform/SupportDefs.h"
 #include "support/TavString.h"
 
+class TavSequenceWriter;
+
 struct Command {
     // Kinds of sequence (`type`).
     enum : int32 {
@@ -66,6 +68,15 @@ struct Command {
     void appendSequence(TavString& out) const;
     TavString paramsToString() const;
     TavString toString() const;
+    // The text of toString(), written to `out` without allocating.
+    void writeReadable(TavSequenceWriter& out) const;
+
+private:
+    // An introducer, four markers, 64 parameters of at most 11 characters
+    // each with its separator, the intermediates and the final byte.
+    enum : size_t { HEAD_CAPACITY = 2 + 4 + MAX_PARAMS * 12 + MAX_INTERMEDIATES + 1 };
+    // Writes the sequence up to and including its final byte.
+    size_t sequenceHead(char (&bytes)[HEAD_CAPACITY]) const;
 };
 
 // The receive machine feeds every byte of a sequence through these, and

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/Debug.h"
+#include "vt200/Diagnostics.h"
 #include "vt200/TavVT200.h"
 
 namespace {
@@ -65,24 +66,14 @@ bool noneOrZero(const Command& cmd)
     return cmd.param_count == 0 || (cmd.param_count == 1 && value(cmd, 0) == 0);
 }
 
-// The readable form of a sequence for a diagnostic line.
-struct Readable {
-    TavString text;
-    explicit Readable(const Command& cmd) : text(cmd.toString()) {}
-    const char* c_str() const { return text.GetString() != nullptr ? text.GetString() : ""; }
-};
-
-// Diagnostics that nobody reads are not even built.
 void reportUnknown(const Command& cmd)
 {
-    if (_debug_enabled())
-        _debugPrintf("TavVT200: Unknown CSI: %s\n", Readable(cmd).c_str());
+    ReportSequence("TavVT200: Unknown CSI: ", cmd, "\n");
 }
 
 void reportUnknownDA(const Command& cmd)
 {
-    if (_debug_enabled())
-        _debugPrintf("TavVT200: Unknown DA: %s\n", Readable(cmd).c_str());
+    ReportSequence("TavVT200: Unknown DA: ", cmd, "\n");
 }
 
 // CUP and HVP. Each coordinate is replaced only when its parameter is given;

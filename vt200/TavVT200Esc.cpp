@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "platform/Debug.h"
+#include "vt200/Diagnostics.h"
 #include "vt200/TavVT200.h"
 
 namespace {
@@ -237,8 +238,7 @@ void TavVT200::doESC(Command& cmd)
             break;
         case STRING_END:
             if (state != 7) {
-                if (_debug_enabled())
-                    _debugPrintf("TavVT200: String terminator outside of string.\n");
+                _debugWrite("TavVT200: String terminator outside of string.\n");
                 break;
             }
             switch (command.type) {
@@ -260,11 +260,7 @@ void TavVT200::doESC(Command& cmd)
         case UNKNOWN:
         {
             cmd.type = Command::TYPE_ESC;
-            // Nobody reads the line when diagnostics are discarded, so it is not built.
-            if (_debug_enabled()) {
-                const TavString text = cmd.toString();
-                _debugPrintf("TavVT200: Unknown ESC \"%s\"\n", text.IsNull() ? "" : text.GetString());
-            }
+            ReportSequence("TavVT200: Unknown ESC \"", cmd, "\"\n");
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "platform/Debug.h"
+#include "vt200/Diagnostics.h"
 #include "vt200/TavVT200.h"
 
 namespace {
@@ -72,11 +73,7 @@ bool TavVT200::doDSR(Command& request)
         }
     }
     if (!known) {
-        // The readable request is built only for someone who reads it.
-        if (_debug_enabled()) {
-            const TavString text = request.toString();
-            _debugPrintf("TavVT200: Unknown DSR: %s\n", text.IsNull() ? "" : text.GetString());
-        }
+        ReportSequence("TavVT200: Unknown DSR: ", request, "\n");
         return false;
     }
     sendCommand(answer);

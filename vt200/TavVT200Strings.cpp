@@ -1,23 +1,9 @@
-#include "platform/Debug.h"
+#include "vt200/Diagnostics.h"
 #include "vt200/TavVT200.h"
-
-namespace {
-
-// A control string as it arrived, its body and controls spelt out; not even
-// built when nobody reads the diagnostics.
-void report_string(const char* kind, const Command& cmd)
-{
-    if (!_debug_enabled())
-        return;
-    const TavString text = cmd.toString();
-    _debugPrintf("TavVT200: Unknown %s: %s\n", kind, text.IsNull() ? "" : text.GetString());
-}
-
-}  // namespace
 
 void TavVT200::doDCS(Command& cmd)
 {
-    report_string("DCS", cmd);
+    ReportSequence("TavVT200: Unknown DCS: ", cmd, "\n");
 }
 
 void TavVT200::doOSC(Command cmd)
@@ -26,7 +12,7 @@ void TavVT200::doOSC(Command cmd)
     // name and title) and 2 (title) set the window title, and the icon name
     // alone (1) and the others are quietly dropped.
     if (level != LEVEL_XTERM) {
-        report_string("OSC", cmd);
+        ReportSequence("TavVT200: Unknown OSC: ", cmd, "\n");
         return;
     }
     if (cmd.param_count == 0)
@@ -37,10 +23,10 @@ void TavVT200::doOSC(Command cmd)
 
 void TavVT200::doPM(Command& cmd)
 {
-    report_string("PM", cmd);
+    ReportSequence("TavVT200: Unknown PM: ", cmd, "\n");
 }
 
 void TavVT200::doAPC(Command& cmd)
 {
-    report_string("APC", cmd);
+    ReportSequence("TavVT200: Unknown APC: ", cmd, "\n");
 }

@@ -1,6 +1,7 @@
 // TavString conversions: number text, reading numbers, and the readable names
 // of bytes and sequences.
 #include "support/TavString.h"
+#include "support/TavSequenceWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -247,5 +248,33 @@ TEST(TavStringNames, Sequences)
         EXPECT_FALSE(seq.IsNull());
         EXPECT_TRUE(seq.IsOwned());
         EXPECT_EQ(seq.Length(), 0);
+    }
+}
+
+// A diagnostic line written into a caller's buffer: plain text around one
+// sequence spelt out in pieces. At every buffer size the whole length is
+// known, and the buffer holds either all of the line or nothing.
+TEST(TavStringNames, SequenceWriterFillsOrLeavesEmpty)
+{
+    const std::string first("\x1bP1$q", 5), second("a\0b \x9c\xff", 6);
+    const std::string line = "Unknown: ESC P 1 $ q a NUL b [] ST $ff!\n";
+    const std::string spelt = Text((TavString(first.data(), int32(first.size())) + TavString(second.data(), int32(second.size()))).AsSequence());
+    ASSERT_EQ("Unknown: " + spelt + "!\n", line);
+
+    for (size_t capacity = 0; capacity <= line.size() + 2; capacity++) {
+        std::string buffer(capacity + 1, '#');
+        TavSequenceWriter out(capacity > 0 ? buffer.data() : nullptr, capacity);
+        out.Plain("Unknown: ");
+        out.Bytes(reinterpret_cast<const uchar*>(first.data()), first.size());
+        out.Bytes(reinterpret_cast<const uchar*>(second.data()), second.size());
+        out.Plain("!\n");
+        EXPECT_EQ(out.Length(), line.size()) << capacity;
+        EXPECT_EQ(out.Fits(), capacity > line.size()) << capacity;
+        if (out.Fits()) {
+            EXPECT_STREQ(out.Text(), line.c_str());
+        } else if (capacity > 0) {
+            EXPECT_STREQ(out.Text(), "") << capacity;
+        }
+        EXPECT_EQ(buffer[capacity], '#') << "written past the buffer at " << capacity;
     }
 }

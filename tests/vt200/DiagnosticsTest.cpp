@@ -56,7 +56,7 @@ TEST(Diagnostics, EnabledUnlessDiscarded)
 }
 
 // Every kind of reported sequence: the calls and answers do not depend on
-// whether anybody reads the lines, and unread lines cost no string at all.
+// whether anybody reads the lines, and no line costs a string.
 TEST(Diagnostics, DiscardedReportsChangeNothingAndBuildNothing)
 {
     const std::string reported =
@@ -89,6 +89,15 @@ TEST(Diagnostics, DiscardedReportsChangeNothingAndBuildNothing)
             tavtest::StringAllocations counted;
             quiet.EmulateToTTY(bytes, reported.size());
             EXPECT_EQ(counted.made(), 0u) << level;
+        }
+        // Lines that are read are built on the stack: warm, the emulator
+        // makes no string for them either.
+        {
+            DebugCapture capture;
+            tavtest::StringAllocations counted;
+            read.EmulateToTTY(bytes, reported.size());
+            EXPECT_EQ(counted.made(), 0u) << level;
+            EXPECT_EQ(capture.text(), lines) << level;
         }
     }
 }
