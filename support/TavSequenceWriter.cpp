@@ -1,5 +1,6 @@
 #include "support/TavSequenceWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "support/TavString.h"
@@ -43,33 +44,65 @@ void TavSequenceWriter::Plain(const char* text)
         buffer[length] = '\0';
 }
 
+namespace {
+
+// Each byte's readable form after the blank that joins it to the byte
+// before: eight bytes that are copied whole, of which `length` count.
+struct Spelling {
+    uint8_t length;
+    char text[8];
+};
+
+struct SpellingTable {
+    Spelling entries[256];
+    SpellingTable()
+    {
+        for (int c = 0; c < 256; c++) {
+            Spelling& entry = entries[c];
+            memset(entry.text, 0, sizeof entry.text);
+            entry.text[0] = ' ';
+            const char* name = TavSequenceWriter::NameOf(uchar(c));
+            if (name == nullptr) {
+                entry.text[1] = char(c);
+                entry.length = 2;
+            } else {
+                const size_t n = strlen(name);
+                memcpy(entry.text + 1, name, n);
+                entry.length = uint8_t(1 + n);
+            }
+        }
+    }
+};
+
+// Made on first use, so that a string spelt out while other static objects
+// are made finds it ready.
+const Spelling* spellings()
+{
+    static const SpellingTable table;
+    return table.entries;
+}
+
+}  // namespace
+
 void TavSequenceWriter::Bytes(const uchar* bytes, size_t count)
 {
-    for (size_t i = 0; i < count; i++) {
-        const char* name = NameOf(bytes[i]);
-        // A name has at most four characters; with its blank it fits in
-        // the buffer when five more bytes and the NUL do.
-        if (length + 6 <= capacity) {
-            char* out = buffer + length;
-            char* const start = out;
-            if (sequenceStarted)
-                *out++ = ' ';
-            if (name == nullptr) {
-                *out++ = char(bytes[i]);
-            } else {
-                while (*name != '\0')
-                    *out++ = *name++;
-            }
-            length += size_t(out - start);
-        } else {
-            if (sequenceStarted)
-                put(" ", 1);
-            if (name == nullptr)
-                put(reinterpret_cast<const char*>(bytes + i), 1);
-            else
-                put(name, strlen(name));
-        }
+    const Spelling* const table = spellings();
+    size_t i = 0;
+    if (count > 0 && !sequenceStarted) {
+        // The sequence's first byte has no blank before it.
+        const Spelling& first = table[bytes[0]];
+        put(first.text + 1, first.length - 1u);
         sequenceStarted = true;
+        i = 1;
+    }
+    for (; i < count; i++) {
+        const Spelling& spelling = table[bytes[i]];
+        if (length + sizeof spelling.text < capacity) {
+            memcpy(buffer + length, spelling.text, sizeof spelling.text);
+            length += spelling.length;
+        } else {
+            put(spelling.text, spelling.length);
+        }
     }
     if (length < capacity)
         buffer[length] = '\0';
