@@ -104,6 +104,29 @@ inline const uchar* find_control(const uchar* p, const uchar* const end)
     return p;
 }
 
+// The first byte at or after p that is not control-string text: a C0
+// control, DEL or a C1 code.
+inline const uchar* find_string_end(const uchar* p, const uchar* const end)
+{
+#if defined(__SSE2__)
+    // Without its high bit a C1 code is a C0 one, and DEL is the one other
+    // byte that is not text.
+    const __m128i low = _mm_set1_epi8(0x7f);
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (size_t(end - p) >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i controls = _mm_cmplt_epi8(_mm_and_si128(v, low), space);
+        const uint32 others = uint32(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(v, low))));
+        if (others != 0)
+            return p + __builtin_ctz(others);
+        p += 16;
+    }
+#endif
+    while (p != end && is_string_text(*p))
+        p++;
+    return p;
+}
+
 }  // namespace
 
 void TavVT200::EmulateToTTY(const uchar* data, size_t n)
@@ -222,9 +245,7 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
 
 inline const uchar* TavVT200::string_text(const uchar* p, const uchar* end)
 {
-    const uchar* q = p;
-    while (q != end && is_string_text(*q))
-        q++;
+    const uchar* q = find_string_end(p, end);
     const int32 have = command.data.Length();
     if (q != p && have < Command::MAX_DATA) {
         const size_t room = size_t(Command::MAX_DATA - have);
