@@ -41,98 +41,156 @@ uint64 packCell(const TavCell& cell)
     return v;
 }
 
-void fillCells(TavCell* out, size_t n, const TavCell& cell)
+constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
+
+[[gnu::always_inline]] inline void storeWord(TavCell* out, uint64 v)
 {
-    uint64 v = packCell(cell);
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i pair = _mm_set1_epi64x(int64(v));
-    for (; i + 8 <= n; i += 8) {
-        __m128i* to = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(to, pair);
-        _mm_storeu_si128(to + 1, pair);
-        _mm_storeu_si128(to + 2, pair);
-        _mm_storeu_si128(to + 3, pair);
-    }
-    for (; i + 2 <= n; i += 2)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pair);
-#endif
-    for (; i < n; i++)
-        memcpy(out + i, &v, sizeof v);
+    memcpy(out, &v, sizeof v);
 }
 
-// Whether all eight bytes of a word are printable ASCII (0x20 to 0x7e): no
-// byte below 0x20 and none above 0x7e, each tested for all bytes at once.
-bool allPrintable(uint64 w)
+[[gnu::always_inline]] inline void fillCells(TavCell* out, size_t n, uint64 v)
 {
-    constexpr uint64 ones = 0x0101010101010101ull;
-    constexpr uint64 highs = 0x8080808080808080ull;
-    uint64 below = (w - ones * 0x20) & ~w & highs;
-    uint64 above = ((w + ones * (127 - 0x7e)) | w) & highs;
-    return (below | above) == 0;
-}
-
-// Stores cells for the printable ASCII at the start of p, at most room of
-// them, reading no further than p + avail; returns how many it stored. The
-// caller finishes what is left byte by byte (a run cut by the end of the
-// row or of the block).
-size_t storeAsciiBlock(TavCell* out, const uchar* p, size_t room, size_t avail, uint64 base)
-{
-    size_t done = 0;
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: a byte is printable when, as a signed byte,
-    // it is above 0x1f and below 0x7f. Each byte becomes the low half of a
-    // cell, the rendition its high half.
-    const __m128i low = _mm_set1_epi8(0x1f);
-    const __m128i high = _mm_set1_epi8(0x7f);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i attrs = _mm_set1_epi32(int(uint32(base >> 32)));
-    while (done + 16 <= room && done + 16 <= avail) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + done));
-        __m128i ok = _mm_and_si128(_mm_cmpgt_epi8(bytes, low), _mm_cmplt_epi8(bytes, high));
-        uint32 mask = uint32(_mm_movemask_epi8(ok));
-        if (mask != 0xffff) {
-            // The run ends inside these sixteen: its printable start is
-            // stored from the halves already unpacked, eight cells at most
-            // through the first half's registers.
-            size_t k = size_t(std::countr_one(mask));
-            if (k >= 8) {
-                __m128i w = _mm_unpacklo_epi8(bytes, zero);
-                __m128i a = _mm_unpacklo_epi16(w, zero);
-                __m128i b = _mm_unpackhi_epi16(w, zero);
-                __m128i* to = reinterpret_cast<__m128i*>(out + done);
-                _mm_storeu_si128(to, _mm_unpacklo_epi32(a, attrs));
-                _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(a, attrs));
-                _mm_storeu_si128(to + 2, _mm_unpacklo_epi32(b, attrs));
-                _mm_storeu_si128(to + 3, _mm_unpackhi_epi32(b, attrs));
-                done += 8;
-                k -= 8;
-            }
-            for (size_t i = 0; i < k; i++) {
-                uint64 v = base | p[done + i];
-                memcpy(out + done + i, &v, sizeof v);
-            }
-            return done + k;
+    if (n >= 2) {
+        // Pairs of cells, the last pair overlapping the one before it when
+        // the count is odd.
+        const __m128i pair = _mm_set1_epi64x(int64(v));
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            __m128i* to = reinterpret_cast<__m128i*>(out + i);
+            _mm_storeu_si128(to, pair);
+            _mm_storeu_si128(to + 1, pair);
+            _mm_storeu_si128(to + 2, pair);
+            _mm_storeu_si128(to + 3, pair);
         }
-        __m128i words[2] = {_mm_unpacklo_epi8(bytes, zero), _mm_unpackhi_epi8(bytes, zero)};
-        __m128i* to = reinterpret_cast<__m128i*>(out + done);
-        for (int h = 0; h < 2; h++) {
-            __m128i chars[2] = {_mm_unpacklo_epi16(words[h], zero), _mm_unpackhi_epi16(words[h], zero)};
-            for (int q = 0; q < 2; q++) {
-                _mm_storeu_si128(to++, _mm_unpacklo_epi32(chars[q], attrs));
-                _mm_storeu_si128(to++, _mm_unpackhi_epi32(chars[q], attrs));
-            }
-        }
-        done += 16;
+        for (; i + 2 <= n; i += 2)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pair);
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 2), pair);
+        return;
     }
 #endif
-    for (uint64 w; done + 8 <= room && done + 8 <= avail && (memcpy(&w, p + done, 8), allPrintable(w)); done += 8) {
-        for (size_t i = 0; i < 8; i++) {
-            uint64 v = base | ((w >> (8 * i)) & 0xff);
-            memcpy(out + done + i, &v, sizeof v);
+    for (size_t i = 0; i < n; i++)
+        storeWord(out + i, v);
+}
+
+[[gnu::always_inline]] inline bool isPrintable(uchar b)
+{
+    return b >= 0x20 && b < 0x7f;
+}
+
+#if defined(__SSE2__)
+// One bit a byte, set where the byte is printable ASCII: 0x20 to 0x7e are
+// the bytes that, plus one, are above 0x20 as signed bytes (0x7f and the
+// bytes from 0x80 on go to zero or below).
+[[gnu::always_inline]] inline uint32 printableBits(__m128i bytes)
+{
+    __m128i next = _mm_add_epi8(bytes, _mm_set1_epi8(1));
+    return uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(next, _mm_set1_epi8(0x20))));
+}
+
+[[gnu::always_inline]] inline __m128i load8(const uchar* p)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+[[gnu::always_inline]] inline __m128i load4(const uchar* p)
+{
+    uint32 w;
+    memcpy(&w, p, sizeof w);
+    return _mm_cvtsi32_si128(int(w));
+}
+#endif
+
+// How many of the len bytes at p, from the first on, are printable ASCII.
+// Nothing past p + len is read: a short run is looked at through two
+// loads that overlap in the middle.
+[[gnu::always_inline]] inline size_t printableRun(const uchar* p, size_t len)
+{
+#if defined(__SSE2__)
+    if (len >= 16) {
+        size_t i = 0;
+        for (; i + 16 <= len; i += 16) {
+            uint32 m = printableBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+            if (m != 0xffff)
+                return i + size_t(std::countr_one(m));
         }
+        if (i == len)
+            return len;
+        // The last sixteen bytes: bit k stands for byte len - 16 + k.
+        uint32 m = printableBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16)));
+        return i + size_t(std::countr_one(m >> (16 - (len - i))));
     }
-    return done;
+    if (len >= 8) {
+        // Bits 0 to 7 stand for bytes 0 to 7, bits 8 + k for byte len - 8 + k.
+        uint32 m = printableBits(_mm_unpacklo_epi64(load8(p), load8(p + len - 8)));
+        if ((m & 0xff) != 0xff)
+            return size_t(std::countr_one(m));
+        return 8 + size_t(std::countr_one((m >> 8) >> (16 - len)));
+    }
+    if (len >= 4) {
+        uint32 m = printableBits(_mm_unpacklo_epi32(load4(p), load4(p + len - 4))) & 0xff;
+        if ((m & 0xf) != 0xf)
+            return size_t(std::countr_one(m));
+        return 4 + size_t(std::countr_one((m >> 4) >> (8 - len)));
+    }
+#endif
+    size_t n = 0;
+    while (n < len && isPrintable(p[n]))
+        n++;
+    return n;
+}
+
+// Stores the cells for n bytes of printable ASCII at p (n at least 1): each
+// byte the low half of a cell, the rendition in base its high half. A run
+// that is not a multiple of the store width ends with a store that
+// overlaps the one before it, with the same values.
+[[gnu::always_inline]] inline void storeAscii(TavCell* out, const uchar* p, size_t n, uint64 base)
+{
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i attrs = _mm_set1_epi32(int(uint32(base >> 32)));
+        const __m128i zero = _mm_setzero_si128();
+        auto put4 = [&](__m128i* to, __m128i chars) {
+            _mm_storeu_si128(to, _mm_unpacklo_epi32(chars, attrs));
+            _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(chars, attrs));
+        };
+        auto put8 = [&](size_t at, __m128i bytes) {
+            __m128i w = _mm_unpacklo_epi8(bytes, zero);
+            __m128i* to = reinterpret_cast<__m128i*>(out + at);
+            put4(to, _mm_unpacklo_epi16(w, zero));
+            put4(to + 2, _mm_unpackhi_epi16(w, zero));
+        };
+        if (n >= 8) {
+            size_t i = 0;
+            for (; i + 16 <= n; i += 16) {
+                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                put8(i, bytes);
+                put8(i + 8, _mm_unpackhi_epi64(bytes, bytes));
+            }
+            if (i + 8 <= n) {
+                put8(i, load8(p + i));
+                i += 8;
+            }
+            if (i < n)
+                put8(n - 8, load8(p + n - 8));
+            return;
+        }
+        auto put4At = [&](size_t at) {
+            put4(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi16(_mm_unpacklo_epi8(load4(p + at), zero), zero));
+        };
+        put4At(0);
+        put4At(n - 4);
+        return;
+    }
+    // One to three cells: the first, the middle and the last.
+    storeWord(out, base | p[0]);
+    storeWord(out + n / 2, base | p[n / 2]);
+    storeWord(out + n - 1, base | p[n - 1]);
+#else
+    for (size_t i = 0; i < n; i++)
+        storeWord(out + i, base | p[i]);
+#endif
 }
 
 // Decodes a UTF-8 character of need bytes (2 to 4, its lead byte already
@@ -158,8 +216,8 @@ inline bool decodeUtf8(const uchar* p, size_t need, uint32* out)
 TavScreen::TavScreen(int32 rowCount, int32 colCount)
     : rows(clampDimension(rowCount)), cols(clampDimension(colCount))
 {
-    cells.assign(size_t(rows) * size_t(cols), TavCell{' ', 0, 0, 0, 0});
-    rowUsed.assign(size_t(rows), 0);
+    cells.assign(size_t(rows) * size_t(cols), kDefaultBlank);
+    rowState.assign(size_t(rows), RowState{0, 0, kBlankWord});
     resetRows();
     regionBottom = rows - 1;
 }
@@ -170,6 +228,21 @@ void TavScreen::resetRows()
     for (int32 r = 0; r < rows; r++)
         rowSlots[size_t(r)] = uint32(r);
     firstSlot = 0;
+}
+
+void TavScreen::settle(uint32 b) const
+{
+    RowState& rs = rowState[b];
+    fillCells(&cells[size_t(b) * size_t(cols) + size_t(rs.used)], size_t(rs.stale - rs.used), rs.tail);
+    rs.stale = rs.used;
+}
+
+void TavScreen::storeGap(uint32 b, int32 to)
+{
+    RowState& rs = rowState[b];
+    if (rs.stale > rs.used)
+        fillCells(blockCells(b) + rs.used, size_t(std::min(to, rs.stale) - rs.used), rs.tail);
+    rs.used = to;
 }
 
 void TavScreen::SetCellSize(float width, float height)
@@ -189,7 +262,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     // When the screen gets shorter the rows above the cursor give way, so
     // that the line being typed on stays visible.
     int32 shift = std::max<int32>(0, cursorRow - newRows + 1);
-    std::vector<TavCell> newCells(size_t(newRows) * size_t(newCols), TavCell{' ', 0, 0, 0, 0});
+    std::vector<TavCell> newCells(size_t(newRows) * size_t(newCols), kDefaultBlank);
     int32 keepRows = std::min(newRows, rows - shift);
     int32 keepCols = std::min(newCols, cols);
     for (int32 r = 0; r < keepRows; r++) {
@@ -199,7 +272,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     cells.swap(newCells);
     rows = newRows;
     cols = newCols;
-    rowUsed.assign(size_t(rows), keepCols);
+    rowState.assign(size_t(rows), RowState{keepCols, 0, kBlankWord});
     resetRows();
     cursorRow = std::clamp(cursorRow - shift, 0, rows - 1);
     cursorCol = std::clamp(cursorCol, 0, cols - 1);
@@ -210,7 +283,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
 
 void TavScreen::ResetTerminal(bool hard)
 {
-    pen = TavCell{' ', 0, 0, 0, 0};
+    pen = TavCell{0, 0, 0, 0, 0};
     regionTop = 0;
     regionBottom = rows - 1;
     modeFlags = 0;
@@ -218,8 +291,8 @@ void TavScreen::ResetTerminal(bool hard)
     enter = "\r";
     wrapPending = false;
     if (hard) {
-        fillCells(cells.data(), cells.size(), pen);
-        std::fill(rowUsed.begin(), rowUsed.end(), 0);
+        for (uint32 b = 0; b < uint32(rows); b++)
+            eraseToEnd(b, 0, kBlankWord);
         cursorRow = 0;
         cursorCol = 0;
         pendingLength = 0;
@@ -308,23 +381,46 @@ TavCell TavScreen::blank(uchar fill, uint32 style) const
     return TavCell{isControl(fill) ? uint32(' ') : uint32(fill), uint8(style), 0, pen.bg, 0};
 }
 
+// Everything from column from on becomes cell: the row's new tail, so that
+// no cell is stored. What lies between the written part and from keeps the
+// old tail, which is stored first when the tail changes.
+void TavScreen::eraseToEnd(uint32 b, int32 from, uint64 cell)
+{
+    RowState& rs = rowState[b];
+    if (cell == rs.tail) {
+        if (from < rs.used) {
+            rs.stale = std::max(rs.stale, rs.used);
+            rs.used = from;
+        }
+        return;
+    }
+    if (from > rs.used)
+        storeGap(b, from);
+    rs.used = from;
+    rs.stale = cols;
+    rs.tail = cell;
+}
+
 void TavScreen::fillRow(int32 row, int32 from, int32 to, TavCell cell)
 {
     from = std::max(from, 0);
     to = std::min(to, cols - 1);
     if (from > to)
         return;
-    int32& u = used(row);
-    if (packCell(cell) != packCell(kDefaultBlank)) {
-        u = std::max(u, to + 1);
-    } else if (to + 1 >= u) {
-        // Blanks up to the end: only the written part needs clearing.
-        if (from < u)
-            fillCells(rowCells(row) + from, size_t(u - from), cell);
-        u = std::min(u, from);
+    uint32 b = block(row);
+    uint64 v = packCell(cell);
+    if (to == cols - 1) {
+        eraseToEnd(b, from, v);
         return;
     }
-    fillCells(rowCells(row) + from, size_t(to - from + 1), cell);
+    RowState& rs = rowState[b];
+    if (from >= rs.used) {
+        if (v == rs.tail)
+            return;  // blanks over blanks of the same kind
+        storeGap(b, from);
+    }
+    fillCells(blockCells(b) + from, size_t(to - from + 1), v);
+    rs.used = std::max(rs.used, to + 1);
 }
 
 void TavScreen::ScrollLines(int32 top, int32 bottom, int32 n)
@@ -384,14 +480,35 @@ void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
     to = std::min(to, cols - 1);
     if (from > to)
         return;
-    int32 n = to - from + 1;
-    TavCell* line = rowCells(cursorRow);
-    std::copy(line + from + n, line + cols, line + from);
-    TavCell empty = blank(fill, style);
-    fillCells(line + cols - n, size_t(n), empty);
-    if (packCell(empty) != packCell(kDefaultBlank))
-        used(cursorRow) = cols;
     wrapPending = false;
+    uint32 b = block(cursorRow);
+    uint64 empty = packCell(blank(fill, style));
+    if (to == cols - 1) {
+        eraseToEnd(b, from, empty);
+        return;
+    }
+    int32 n = to - from + 1;
+    RowState& rs = rowState[b];
+    TavCell* line = blockCells(b);
+    if (empty == rs.tail) {
+        // The cells coming in from the right are the tail: only the written
+        // part moves.
+        if (from < rs.used) {
+            if (from + n < rs.used)
+                memmove(line + from, line + from + n, size_t(rs.used - from - n) * sizeof(TavCell));
+            rs.stale = std::max(rs.stale, rs.used);
+            rs.used = std::max(from, rs.used - n);
+        }
+        return;
+    }
+    // Blanks of another kind come in after the old tail: the whole row is
+    // stored, and the new blanks are its tail.
+    storeGap(b, cols);
+    memmove(line + from, line + from + n, size_t(cols - from - n) * sizeof(TavCell));
+    fillCells(line + cols - n, size_t(n), empty);
+    rs.used = cols - n;
+    rs.stale = cols - n;
+    rs.tail = empty;
 }
 
 void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
@@ -399,19 +516,35 @@ void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
     from = std::max(from, 0);
     if (from >= cols || to < from)
         return;
-    int64 n = std::min<int64>(int64(to) - from + 1, int64(cols) - from);
-    TavCell* line = rowCells(cursorRow);
-    std::copy_backward(line + from, line + cols - n, line + cols);
-    TavCell empty = blank(fill, style);
-    fillCells(line + from, size_t(n), empty);
-    int32& u = used(cursorRow);
-    u = packCell(empty) != packCell(kDefaultBlank) ? cols : int32(std::min<int64>(cols, int64(std::max(u, from)) + n));
     wrapPending = false;
+    int32 n = int32(std::min<int64>(int64(to) - from + 1, int64(cols) - from));
+    uint32 b = block(cursorRow);
+    uint64 empty = packCell(blank(fill, style));
+    if (n == cols - from) {
+        eraseToEnd(b, from, empty);
+        return;
+    }
+    RowState& rs = rowState[b];
+    TavCell* line = blockCells(b);
+    if (from < rs.used) {
+        // Only the written part moves right; what it pushes past the end
+        // of the row is gone, and the tail follows it.
+        int32 keep = std::min(rs.used, cols - n);
+        memmove(line + from + n, line + from, size_t(keep - from) * sizeof(TavCell));
+        rs.used = std::min(cols, rs.used + n);
+    } else {
+        // Inserted into the tail: only the new cells change, if they differ.
+        if (empty == rs.tail)
+            return;
+        storeGap(b, from);
+        rs.used = from + n;
+    }
+    fillCells(line + from, size_t(n), empty);
 }
 
 void TavScreen::EraseToLineEnd(uchar fill, uint32 style)
 {
-    fillRow(cursorRow, cursorCol, cols - 1, blank(fill, style));
+    eraseToEnd(block(cursorRow), cursorCol, packCell(blank(fill, style)));
 }
 
 void TavScreen::EraseToLineStart(uchar fill, uint32 style)
@@ -421,22 +554,23 @@ void TavScreen::EraseToLineStart(uchar fill, uint32 style)
 
 void TavScreen::EraseLine(uchar fill, uint32 style)
 {
-    fillRow(cursorRow, 0, cols - 1, blank(fill, style));
+    eraseToEnd(block(cursorRow), 0, packCell(blank(fill, style)));
 }
 
 void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
 {
-    TavCell cell = blank(fill, style);
-    fillRow(cursorRow, cursorCol, cols - 1, cell);
+    uint64 cell = packCell(blank(fill, style));
+    eraseToEnd(block(cursorRow), cursorCol, cell);
     for (int32 r = cursorRow + 1; r < rows; r++)
-        fillRow(r, 0, cols - 1, cell);
+        eraseToEnd(block(r), 0, cell);
 }
 
 void TavScreen::EraseToScreenStart(uchar fill, uint32 style)
 {
     TavCell cell = blank(fill, style);
+    uint64 v = packCell(cell);
     for (int32 r = 0; r < cursorRow; r++)
-        fillRow(r, 0, cols - 1, cell);
+        eraseToEnd(block(r), 0, v);
     fillRow(cursorRow, 0, cursorCol, cell);
 }
 
@@ -455,7 +589,7 @@ void TavScreen::lineFeed()
         cursorRow++;
 }
 
-inline void TavScreen::putChar(uint32 ch)
+void TavScreen::putChar(uint32 ch)
 {
     if (wrapPending) {
         wrapPending = false;
@@ -464,56 +598,23 @@ inline void TavScreen::putChar(uint32 ch)
             lineFeed();
         }
     }
-    TavCell cell = pen;
-    cell.ch = ch;
     uint32 b = block(cursorRow);
-    cells[size_t(b) * size_t(cols) + size_t(cursorCol)] = cell;
-    int32& u = rowUsed[b];
-    u = std::max(u, cursorCol + 1);
+    RowState& rs = rowState[b];
+    if (cursorCol > rs.used)
+        storeGap(b, cursorCol);
+    storeWord(blockCells(b) + cursorCol, packCell(pen) | ch);
+    rs.used = std::max(rs.used, cursorCol + 1);
     if (cursorCol < cols - 1)
         cursorCol++;
     else if ((modeFlags & MODE_NO_AUTOWRAP) == 0)
         wrapPending = true;
 }
 
-// Built into the text loop, so that a short run costs no call; longer runs
-// and those that reach the end of the row go on to writeAsciiRows.
-[[gnu::always_inline]] inline const uchar* TavScreen::writeAscii(const uchar* p, const uchar* end)
+[[gnu::noinline]] void TavScreen::writeAsciiRows(const uchar* p, size_t n)
 {
-    TavCell cell = pen;
-    cell.ch = 0;
-    const uint64 base = packCell(cell);
-    // A short run, what an application's screen updates mostly send, that
-    // ends before the row does: one plain loop, without the setup of the
-    // block stores. A run that reaches the end of the row is written again by
-    // writeAsciiRows, the same cells with the same values, which wraps it.
-    if (!wrapPending && size_t(end - p) < 16) {
-        uint32 b = block(cursorRow);
-        TavCell* out = &cells[size_t(b) * size_t(cols) + size_t(cursorCol)];
-        size_t room = size_t(cols - cursorCol);
-        size_t avail = std::min(room, size_t(end - p));
-        size_t n = 0;
-        for (; n < avail && p[n] >= 0x20 && p[n] < 0x7f; n++) {
-            uint64 v = base | p[n];
-            memcpy(out + n, &v, sizeof v);
-        }
-        if (n < room) {
-            cursorCol += int32(n);
-            int32& u = rowUsed[b];
-            u = std::max(u, cursorCol);
-            return p + n;
-        }
-    }
-    return writeAsciiRows(p, end);
-}
-
-[[gnu::noinline]] const uchar* TavScreen::writeAsciiRows(const uchar* p, const uchar* end)
-{
-    TavCell cell = pen;
-    cell.ch = 0;
-    const uint64 base = packCell(cell);
-    bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
-    while (p < end && *p >= 0x20 && *p < 0x7f) {
+    const uint64 base = packCell(pen);
+    const bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
+    for (;;) {
         if (wrapPending) {
             wrapPending = false;
             if (autowrap) {
@@ -521,91 +622,99 @@ inline void TavScreen::putChar(uint32 ch)
                 lineFeed();
             }
         }
-        // Scanning and storing in one pass: the run ends at the first byte
-        // that is not printable ASCII or at the end of the row.
-        TavCell* out = rowCells(cursorRow) + cursorCol;
-        size_t room = size_t(cols - cursorCol);
-        size_t avail = std::min(room, size_t(end - p));
-        size_t n = storeAsciiBlock(out, p, room, size_t(end - p), base);
-        while (n < avail && p[n] >= 0x20 && p[n] < 0x7f) {
-            uint64 v = base | p[n];
-            memcpy(out + n, &v, sizeof v);
-            n++;
-        }
-        p += n;
-        int32& u = used(cursorRow);
-        u = std::max(u, cursorCol + int32(n));
+        uint32 b = block(cursorRow);
+        RowState& rs = rowState[b];
+        int32 col = cursorCol;
+        if (col > rs.used)
+            storeGap(b, col);
+        TavCell* out = blockCells(b) + col;
+        size_t room = size_t(cols - col);
         if (n < room) {
-            cursorCol += int32(n);
-            break;
+            storeAscii(out, p, n, base);
+            cursorCol = col + int32(n);
+            rs.used = std::max(rs.used, cursorCol);
+            return;
         }
+        storeAscii(out, p, room, base);
+        rs.used = cols;
+        p += room;
+        n -= room;
         cursorCol = cols - 1;
-        if (autowrap) {
-            wrapPending = true;
-        } else {
-            // Without autowrap the rest of the run overwrites the last column.
-            const uchar* last = p;
-            while (p < end && *p >= 0x20 && *p < 0x7f)
-                last = p++;
-            if (last != p) {
-                uint64 v = base | *last;
-                memcpy(out + n - 1, &v, sizeof v);
-            }
-            break;
+        if (!autowrap) {
+            // Without autowrap the rest of the run overwrites the last
+            // column, where its last character stays.
+            if (n != 0)
+                storeWord(out + room - 1, base | p[n - 1]);
+            return;
         }
+        wrapPending = true;
+        if (n == 0)
+            return;
     }
-    return p;
 }
 
-// Built into WriteDisplay: the emulator cuts text at every byte from 0x80 to
-// 0x9f, so these runs are a character or two long and a call of their own
-// would cost as much as the characters.
-[[gnu::always_inline]] inline const uchar* TavScreen::writeMultibyte(const uchar* p, const uchar* end)
+// The emulator cuts text at every byte from 0x80 to 0x9f, so these runs are
+// a few characters long; a character at a time, the ASCII among them too.
+const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
 {
-    TavCell cell = pen;
-    cell.ch = 0;
-    const uint64 base = packCell(cell);
-    const uint32 b = block(cursorRow);
-    TavCell* line = &cells[size_t(b) * size_t(cols)];
+    const uint64 base = packCell(pen);
+    const bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
     const int32 last = cols - 1;
+    bool wrap = wrapPending;
     int32 col = cursorCol;
-    int32 reach = 0;  // one past the last column written
+    uint32 b = block(cursorRow);
+    if (col > rowState[b].used)
+        storeGap(b, col);
+    TavCell* line = blockCells(b);
+    int32 reach = 0;  // one past the last column written in this row
     while (p < end) {
         uchar lead = *p;
-        if (lead < 0xc2 || lead > 0xf4)
-            break;
-        uint32 ch = 0;
-        if (lead < 0xe0) {
+        uint32 ch;
+        if (lead < 0x80) {
+            if (!isPrintable(lead))
+                break;
+            ch = lead;
+            p++;
+        } else if (lead < 0xe0) {
             // Two bytes, the most common: a lead byte from 0xc2 on cannot
             // make an overlong form, so only the continuation byte is checked.
-            if (end - p < 2 || (p[1] & 0xc0) != 0x80)
+            if (lead < 0xc2 || end - p < 2 || (p[1] & 0xc0) != 0x80)
                 break;
             ch = (uint32(lead & 0x1f) << 6) | uint32(p[1] & 0x3f);
             p += 2;
+            if (ch < 0xa0)  // U+0080 to U+009F are not shown
+                continue;
         } else {
             size_t need = lead < 0xf0 ? 3 : 4;
-            if (size_t(end - p) < need || !decodeUtf8(p, need, &ch))
+            if (lead > 0xf4 || size_t(end - p) < need || !decodeUtf8(p, need, &ch))
                 break;
             p += need;
         }
-        if (isControl(ch))  // U+0080 to U+009F are not shown
-            continue;
-        uint64 v = base | ch;
-        memcpy(line + col, &v, sizeof v);
-        reach = col + 1;
-        if (col < last) {
-            col++;
-        } else if ((modeFlags & MODE_NO_AUTOWRAP) == 0) {
-            wrapPending = true;
-            break;
+        if (wrap) {
+            wrap = false;
+            if (autowrap) {
+                RowState& rs = rowState[b];
+                rs.used = std::max(rs.used, reach);
+                reach = 0;
+                col = 0;
+                cursorCol = 0;
+                lineFeed();
+                b = block(cursorRow);
+                line = blockCells(b);
+            }
         }
+        storeWord(line + col, base | ch);
+        reach = col + 1;
+        if (col < last)
+            col++;
+        else
+            wrap = autowrap;
         // Without autowrap the next character overwrites the last column.
     }
-    if (reach != 0) {
-        int32& u = rowUsed[b];
-        u = std::max(u, reach);
-    }
+    RowState& rs = rowState[b];
+    rs.used = std::max(rs.used, reach);
     cursorCol = col;
+    wrapPending = wrap;
     return p;
 }
 
@@ -614,26 +723,32 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     if (data == nullptr)
         return;
     // The most common call by far: a short run of printable ASCII that ends
-    // inside the row, stored before anything else is set up. A byte that is
-    // not printable ASCII sends the whole call the general way, which writes
-    // the cells stored so far again with the same values.
-    if (len != 0 && len < 16 && pendingNeeded == 0 && !wrapPending && len < size_t(cols - cursorCol) && data[0] >= 0x20 &&
-        data[0] < 0x7f) {
-        TavCell cell = pen;
-        cell.ch = 0;
-        const uint64 base = packCell(cell);
+    // inside the row, stored with nothing else set up; this path makes no
+    // call but the last, so it saves no registers. A row written only up to
+    // before the cursor, whose blanks may need storing first, and what
+    // follows the run go the general way.
+    if (pendingNeeded == 0 && !wrapPending && len < size_t(cols - cursorCol)) {
         uint32 b = block(cursorRow);
-        TavCell* out = &cells[size_t(b) * size_t(cols) + size_t(cursorCol)];
-        size_t n = 0;
-        for (; n < len && data[n] >= 0x20 && data[n] < 0x7f; n++) {
-            uint64 v = base | data[n];
-            memcpy(out + n, &v, sizeof v);
-        }
-        if (n == len) {
-            cursorCol += int32(n);
-            int32& u = rowUsed[b];
-            u = std::max(u, cursorCol);
-            return;
+        RowState& rs = rowState[b];
+        int32 col = cursorCol;
+        if (col <= rs.used) {
+            TavCell* out = blockCells(b) + col;
+            const uint64 base = packCell(pen);
+            size_t n = 0;
+            if (len < 4) {
+                for (; n < len && isPrintable(data[n]); n++)
+                    storeWord(out + n, base | data[n]);
+            } else {
+                n = printableRun(data, len);
+                if (n != 0)
+                    storeAscii(out, data, n, base);
+            }
+            cursorCol = col + int32(n);
+            rs.used = std::max(rs.used, cursorCol);
+            if (n == len)
+                return;
+            data += n;
+            len -= n;
         }
     }
     writeText(data, data + len);
@@ -646,28 +761,19 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     while (p < end) {
         uchar b = *p;
         if (pendingNeeded == 0) {
-            if (b >= 0x20 && b < 0x7f) {
-                p = writeAscii(p, end);
+            if (isPrintable(b)) {
+                size_t n = printableRun(p, size_t(end - p));
+                writeAsciiRows(p, n);
+                p += n;
                 continue;
             }
             // A run of whole UTF-8 characters in the block: decoded in place
             // and stored straight into the row. What it leaves (a broken or
-            // split character, or the wrap pending) goes the general way.
-            if (b >= 0xc2 && b <= 0xf4 && !wrapPending) {
-                const uchar* q = writeMultibyte(p, end);
+            // split character) goes the general way.
+            if (b >= 0xc2 && b <= 0xf4) {
+                const uchar* q = writeRun(p, end);
                 if (q != p) {
                     p = q;
-                    continue;
-                }
-            }
-            // A whole UTF-8 character in the block: decoded in place.
-            if (b >= 0xc2 && b <= 0xf4) {
-                size_t need = b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
-                uint32 ch = 0;
-                if (size_t(end - p) >= need && decodeUtf8(p, need, &ch)) {
-                    if (!isControl(ch))
-                        putChar(ch);
-                    p += need;
                     continue;
                 }
             }
@@ -713,7 +819,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             default: break;
         }
         if (b < 0x80) {
-            if (b >= 0x20 && b < 0x7f)
+            if (isPrintable(b))
                 putChar(b);  // a character that was held back by a broken sequence
             continue;        // other controls and DEL are not shown
         }

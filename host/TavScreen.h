@@ -3,7 +3,10 @@
 //
 // The rows are reached through an index over one block of cells, so that
 // scrolling a region moves row numbers instead of cells and allocates
-// nothing. Text is decoded from UTF-8 as it arrives, a character split over
+// nothing. Each row also keeps how far it was written and the blank that
+// fills the rest, so that erasing to the end of a row, scrolling a blank
+// row in or clearing the screen costs the same on any width; the blanks are
+// stored when something is written past them or the row is read. Text is decoded from UTF-8 as it arrives, a character split over
 // two writes included; a byte that does not start a well-formed sequence is
 // shown as the Latin-1 character of the same value, since an 8-bit remote
 // host may send those.
@@ -56,7 +59,13 @@ public:
     int32 CursorRow() const { return cursorRow; }
     int32 CursorColumn() const { return cursorCol; }
     bool WrapPending() const { return wrapPending; }
-    const TavCell* Row(int32 row) const { return &cells[size_t(block(row)) * size_t(cols)]; }
+    const TavCell* Row(int32 row) const
+    {
+        uint32 b = block(row);
+        if (rowState[b].stale > rowState[b].used)
+            settle(b);
+        return &cells[size_t(b) * size_t(cols)];
+    }
     const std::string& Title() const { return title; }
     uint32 Bells() const { return bells; }
     int32 Foreground() const { return pen.fg; }
@@ -99,38 +108,50 @@ public:
     void SendToRemote(const uchar* data, size_t len) override;
 
 private:
+    // What a block of cells holds: the cells from column used on are all
+    // tail (a packed TavCell). Those from column stale on are also stored
+    // as tail; the ones between used and stale may hold anything until they
+    // are written or the row is read.
+    struct RowState {
+        int32 used;
+        int32 stale;
+        uint64 tail;
+    };
+
     static uint8 colorIndex(int32 color);
     uint32 block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
-    TavCell* rowCells(int32 row) { return &cells[size_t(block(row)) * size_t(cols)]; }
-    int32& used(int32 row) { return rowUsed[block(row)]; }
+    TavCell* blockCells(uint32 b) { return &cells[size_t(b) * size_t(cols)]; }
     void resetRows();
+    // Stores the tail over the stale cells of block b, for a reader.
+    void settle(uint32 b) const;
+    // Stores the tail over the stale cells of block b before column to, so
+    // that a write from there on leaves no unstored cell behind it.
+    void storeGap(uint32 b, int32 to);
     TavCell blank(uchar fill, uint32 style) const;
     void fillRow(int32 row, int32 from, int32 to, TavCell cell);
+    void eraseToEnd(uint32 b, int32 from, uint64 cell);
     void lineFeed();
     void putChar(uint32 ch);
-    // Writes the run of printable ASCII at p; returns where it ends.
-    const uchar* writeAscii(const uchar* p, const uchar* end);
-    // The same for any run, across rows as autowrap takes it.
-    const uchar* writeAsciiRows(const uchar* p, const uchar* end);
-    // Writes the run of whole, well-formed multibyte UTF-8 characters at p,
-    // with no wrap pending; returns where it ends.
-    const uchar* writeMultibyte(const uchar* p, const uchar* end);
+    // Writes n bytes of printable ASCII at p from the cursor on, across rows
+    // as autowrap takes them.
+    void writeAsciiRows(const uchar* p, size_t n);
+    // Writes the run of printable ASCII and whole, well-formed UTF-8
+    // characters at p; returns where it ends.
+    const uchar* writeRun(const uchar* p, const uchar* end);
     // Writes the bytes from p to end: text, CR, LF and BEL.
     void writeText(const uchar* p, const uchar* end);
 
     int32 rows;
     int32 cols;
-    std::vector<TavCell> cells;     // rows * cols, in the order of the blocks
+    // rows * cols, in the order of the blocks; Row stores a row's blanks.
+    mutable std::vector<TavCell> cells;
     // Screen row r is block rowSlots[firstSlot + r] of cells. The slots are
     // twice the rows, so that scrolling the whole screen up, what a line
     // feed at the bottom does, only moves firstSlot on; the rows slide back
     // to the start once in so many scrolls.
     std::vector<uint32> rowSlots;
     int32 firstSlot = 0;
-    // By block: every cell from this column on is a default blank, so that
-    // clearing a row (a line feed at the bottom, most often) touches only
-    // the part that was written. It may be larger than needed, never less.
-    std::vector<int32> rowUsed;
+    mutable std::vector<RowState> rowState;  // by block
     int32 cursorRow = 0;
     int32 cursorCol = 0;
     // A character went into the last column with autowrap on: the next one
@@ -138,7 +159,9 @@ private:
     bool wrapPending = false;
     int32 regionTop = 0;
     int32 regionBottom = 0;
-    TavCell pen = {' ', 0, 0, 0, 0};
+    // The rendition of the next character; its ch is always 0, so that a
+    // cell is the pen with the character or'ed in.
+    TavCell pen = {0, 0, 0, 0, 0};
     uint32 modeFlags = 0;
     std::string linefeed = "\n";
     std::string enter = "\r";
