@@ -52,21 +52,32 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
 {
 #if defined(__SSE2__)
     if (n >= 2) {
-        // Pairs of cells, the last pair overlapping the one before it when
-        // the count is odd.
+        // Pairs of cells; the stores at the end overlap those before them
+        // when the count is not a multiple of their width.
         const __m128i pair = _mm_set1_epi64x(int64(v));
+        auto put = [&](size_t at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), pair); };
+        if (n < 8) {
+            put(0);
+            put(n - 2);
+            if (n > 4) {
+                put(2);
+                put(n - 4);
+            }
+            return;
+        }
         size_t i = 0;
         for (; i + 8 <= n; i += 8) {
-            __m128i* to = reinterpret_cast<__m128i*>(out + i);
-            _mm_storeu_si128(to, pair);
-            _mm_storeu_si128(to + 1, pair);
-            _mm_storeu_si128(to + 2, pair);
-            _mm_storeu_si128(to + 3, pair);
+            put(i);
+            put(i + 2);
+            put(i + 4);
+            put(i + 6);
         }
-        for (; i + 2 <= n; i += 2)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pair);
-        if (i < n)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 2), pair);
+        if (i < n) {
+            put(n - 8);
+            put(n - 6);
+            put(n - 4);
+            put(n - 2);
+        }
         return;
     }
 #endif
@@ -209,6 +220,47 @@ inline bool decodeUtf8(const uchar* p, size_t need, uint32* out)
         return false;
     *out = ch;
     return true;
+}
+
+// What nextChar gives for the bytes it does not make a character of.
+constexpr uint32 kNoCharacter = 0xffffffffu;  // a control, a broken or split character: p stays
+constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p moves past it
+
+// The character at p, printable ASCII or a whole, well-formed UTF-8 one, p
+// moved past it.
+[[gnu::always_inline]] inline uint32 nextChar(const uchar*& p, const uchar* end)
+{
+    uchar lead = *p;
+    if (lead < 0x80) {
+        if (!isPrintable(lead))
+            return kNoCharacter;
+        p++;
+        return lead;
+    }
+    // A continuation byte is 0x80 to 0xbf: below -64 as a signed byte.
+    if (lead < 0xe0) {
+        // Two bytes, the most common: a lead byte from 0xc2 on cannot make
+        // an overlong form, so only the continuation byte is checked.
+        if (lead < 0xc2 || end - p < 2 || int8(p[1]) >= -64)
+            return kNoCharacter;
+        uint32 ch = (uint32(lead) << 6) + p[1] - ((0xc0u << 6) + 0x80u);
+        p += 2;
+        return ch < 0xa0 ? kNotShown : ch;
+    }
+    if (lead < 0xf0) {
+        if (end - p < 3 || int8(p[1]) >= -64 || int8(p[2]) >= -64)
+            return kNoCharacter;
+        uint32 ch = (uint32(lead & 0x0f) << 12) | (uint32(p[1] & 0x3f) << 6) | uint32(p[2] & 0x3f);
+        if (ch < 0x800 || (ch >= 0xd800 && ch <= 0xdfff))  // overlong, or a surrogate
+            return kNoCharacter;
+        p += 3;
+        return ch;
+    }
+    uint32 ch;
+    if (lead > 0xf4 || end - p < 4 || !decodeUtf8(p, 4, &ch))
+        return kNoCharacter;
+    p += 4;
+    return ch;
 }
 
 }  // namespace
@@ -657,64 +709,53 @@ void TavScreen::putChar(uint32 ch)
 // a few characters long; a character at a time, the ASCII among them too.
 const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
 {
-    const uint64 base = packCell(pen);
-    const bool autowrap = (modeFlags & MODE_NO_AUTOWRAP) == 0;
-    const int32 last = cols - 1;
-    bool wrap = wrapPending;
-    int32 col = cursorCol;
-    uint32 b = block(cursorRow);
-    if (col > rowState[b].used)
-        storeGap(b, col);
-    TavCell* line = blockCells(b);
-    int32 reach = 0;  // one past the last column written in this row
-    while (p < end) {
-        uchar lead = *p;
-        uint32 ch;
-        if (lead < 0x80) {
-            if (!isPrintable(lead))
+    if ((modeFlags & MODE_NO_AUTOWRAP) != 0) {
+        // Rare enough for the general way: the last column is written over.
+        while (p < end) {
+            uint32 ch = nextChar(p, end);
+            if (ch == kNoCharacter)
                 break;
-            ch = lead;
-            p++;
-        } else if (lead < 0xe0) {
-            // Two bytes, the most common: a lead byte from 0xc2 on cannot
-            // make an overlong form, so only the continuation byte is checked.
-            if (lead < 0xc2 || end - p < 2 || (p[1] & 0xc0) != 0x80)
-                break;
-            ch = (uint32(lead & 0x1f) << 6) | uint32(p[1] & 0x3f);
-            p += 2;
-            if (ch < 0xa0)  // U+0080 to U+009F are not shown
-                continue;
-        } else {
-            size_t need = lead < 0xf0 ? 3 : 4;
-            if (lead > 0xf4 || size_t(end - p) < need || !decodeUtf8(p, need, &ch))
-                break;
-            p += need;
+            if (ch != kNotShown)
+                putChar(ch);
         }
-        if (wrap) {
-            wrap = false;
-            if (autowrap) {
-                RowState& rs = rowState[b];
-                rs.used = std::max(rs.used, reach);
-                reach = 0;
-                col = 0;
-                cursorCol = 0;
-                lineFeed();
-                b = block(cursorRow);
-                line = blockCells(b);
-            }
-        }
-        storeWord(line + col, base | ch);
-        reach = col + 1;
-        if (col < last)
-            col++;
-        else
-            wrap = autowrap;
-        // Without autowrap the next character overwrites the last column.
+        return p;
     }
-    RowState& rs = rowState[b];
-    rs.used = std::max(rs.used, reach);
-    cursorCol = col;
-    wrapPending = wrap;
+    // The cursor is out, one past the last cell when a wrap is pending.
+    const uint64 base = packCell(pen);
+    uint32 b = block(cursorRow);
+    TavCell* line = blockCells(b);
+    TavCell* lastCell = line + cols - 1;
+    TavCell* out = wrapPending ? lastCell + 1 : line + cursorCol;
+    TavCell* first = out;
+    if (!wrapPending && cursorCol > rowState[b].used)
+        storeGap(b, cursorCol);
+    while (p < end) {
+        uint32 ch = nextChar(p, end);
+        if (ch >= kNotShown) {
+            if (ch == kNoCharacter)
+                break;
+            continue;
+        }
+        if (out > lastCell) {
+            if (out > first)
+                rowState[b].used = cols;
+            cursorCol = 0;
+            lineFeed();
+            b = block(cursorRow);
+            line = blockCells(b);
+            lastCell = line + cols - 1;
+            out = line;
+            first = out;
+        }
+        storeWord(out, base | ch);
+        out++;
+    }
+    if (out > first) {
+        RowState& rs = rowState[b];
+        rs.used = std::max(rs.used, int32(out - line));
+    }
+    wrapPending = out > lastCell;
+    cursorCol = int32(out - line) - int32(wrapPending);
     return p;
 }
 
@@ -722,29 +763,39 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
         return;
-    // The most common call by far: a short run of printable ASCII that ends
-    // inside the row, stored with nothing else set up; this path makes no
-    // call but the last, so it saves no registers. A row written only up to
-    // before the cursor, whose blanks may need storing first, and what
-    // follows the run go the general way.
-    if (pendingNeeded == 0 && !wrapPending && len < size_t(cols - cursorCol)) {
+    // The most common call by far: a short run of printable ASCII, stored
+    // with nothing else set up; this path makes no call but the last, so it
+    // saves no registers. A row written only up to before the cursor, whose
+    // blanks may need storing first, and whatever follows the run (a
+    // control, a character for the next row) go the general way.
+    if (pendingNeeded == 0 && !wrapPending) {
         uint32 b = block(cursorRow);
         RowState& rs = rowState[b];
         int32 col = cursorCol;
         if (col <= rs.used) {
             TavCell* out = blockCells(b) + col;
             const uint64 base = packCell(pen);
+            size_t room = size_t(cols - col);
+            size_t avail = std::min(len, room);
             size_t n = 0;
-            if (len < 4) {
-                for (; n < len && isPrintable(data[n]); n++)
+            if (avail < 4) {
+                for (; n < avail && isPrintable(data[n]); n++)
                     storeWord(out + n, base | data[n]);
             } else {
-                n = printableRun(data, len);
+                n = printableRun(data, avail);
                 if (n != 0)
                     storeAscii(out, data, n, base);
             }
-            cursorCol = col + int32(n);
-            rs.used = std::max(rs.used, cursorCol);
+            if (n < room) {
+                cursorCol = col + int32(n);
+                rs.used = std::max(rs.used, cursorCol);
+            } else {
+                // The run reached the last column, where the cursor stays:
+                // the next character wraps first, or overwrites it.
+                rs.used = cols;
+                cursorCol = cols - 1;
+                wrapPending = (modeFlags & MODE_NO_AUTOWRAP) == 0;
+            }
             if (n == len)
                 return;
             data += n;
