@@ -123,11 +123,17 @@ protected:
     // Parameters, intermediates and the final byte of a control sequence, up
     // to the first byte that needs the byte-at-a-time path.
     const uchar* control_sequence(const uchar* p, const uchar* end);
-    // A run of control-string text, up to the first control.
-    const uchar* string_text(const uchar* p, const uchar* end);
+    // A run of control-string text from p, up to the first control; the
+    // block being received starts at begin.
+    const uchar* string_text(const uchar* begin, const uchar* p, const uchar* end);
     // Received text to the screen, with room opened first in insert mode.
     void show_text(const uchar* data, size_t length);
     void insert_text(const uchar* data, size_t length);
+    // In insert mode, the run of text from p to the next special byte, found
+    // and written in one pass; returns where it ends.
+    const uchar* insert_run(const uchar* begin, const uchar* p, const uchar* end);
+    // Room for, then the text of, a piece that holds no control.
+    void insert_piece(const uchar* data, size_t length);
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);

@@ -2,11 +2,12 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "platform/Debug.h"
+#include "vt200/ByteScan.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-#include "platform/Debug.h"
 #include "vt200/TavVT200.h"
 
 namespace {
@@ -33,20 +34,16 @@ bool is_csi_final(uchar c) { return (c >= 0x40 && c <= 0x7e) || is_high_graphic(
 bool is_esc_final(uchar c) { return (c >= 0x20 && c <= 0x7e) || is_high_graphic(c); }
 bool is_string_text(uchar c) { return (c >= 0x20 && c <= 0x7e) || is_high_graphic(c); }
 
-// The first byte in p..end-1 that is not text in ground state, or end.
+bool is_control(uchar c) { return c < 0x20 || c == 0x7f; }
+
 inline const uchar* find_special(const uchar* p, const uchar* const end)
 {
     // Every special byte is a control, DEL or a C1 code, so a stretch of
     // bytes in 0x20..0x7e holds none; only the other bytes are looked up.
 #if defined(__SSE2__)
-    // Sixteen bytes at a time: as signed bytes, text is above 0x1f and
-    // below 0x7f (0x80 and up are negative).
-    const __m128i below = _mm_set1_epi8(0x1f);
-    const __m128i del = _mm_set1_epi8(0x7f);
+    // Sixteen bytes at a time; only the candidates are looked up.
     while (size_t(end - p) >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i text = _mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, del));
-        uint32 others = ~uint32(_mm_movemask_epi8(text)) & 0xffffu;
+        uint32 others = ByteScan::Candidates(p);
         while (others != 0) {
             const int i = __builtin_ctz(others);
             if (TavVT200::char_flags[p[i]])
@@ -80,51 +77,25 @@ inline const uchar* find_special(const uchar* p, const uchar* const end)
     return end;
 }
 
-bool is_control(uchar c) { return c < 0x20 || c == 0x7f; }
 
-// The first C0 control or DEL in p..end-1, or end.
-inline const uchar* find_control(const uchar* p, const uchar* const end)
+// In insert mode a run also ends at a C0 control or DEL, which take no cell.
+const ByteScan& specials_and_controls()
 {
-#if defined(__SSE2__)
-    // As signed bytes a C0 control is 0..0x1f (0x80 and up are negative).
-    const __m128i minus_one = _mm_set1_epi8(-1);
-    const __m128i space = _mm_set1_epi8(0x20);
-    const __m128i del = _mm_set1_epi8(0x7f);
-    while (size_t(end - p) >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i c0 = _mm_and_si128(_mm_cmpgt_epi8(v, minus_one), _mm_cmplt_epi8(v, space));
-        const uint32 controls = uint32(_mm_movemask_epi8(_mm_or_si128(c0, _mm_cmpeq_epi8(v, del))));
-        if (controls != 0)
-            return p + __builtin_ctz(controls);
-        p += 16;
-    }
-#endif
-    while (p != end && !is_control(*p))
-        p++;
-    return p;
+    static const ByteScan scan([](uchar c) { return TavVT200::char_flags[c] != 0 || is_control(c); });
+    return scan;
 }
 
-// The first byte at or after p that is not control-string text: a C0
-// control, DEL or a C1 code.
-inline const uchar* find_string_end(const uchar* p, const uchar* const end)
+const ByteScan& controls()
 {
-#if defined(__SSE2__)
-    // Without its high bit a C1 code is a C0 one, and DEL is the one other
-    // byte that is not text.
-    const __m128i low = _mm_set1_epi8(0x7f);
-    const __m128i space = _mm_set1_epi8(0x20);
-    while (size_t(end - p) >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i controls = _mm_cmplt_epi8(_mm_and_si128(v, low), space);
-        const uint32 others = uint32(_mm_movemask_epi8(_mm_or_si128(controls, _mm_cmpeq_epi8(v, low))));
-        if (others != 0)
-            return p + __builtin_ctz(others);
-        p += 16;
-    }
-#endif
-    while (p != end && is_string_text(*p))
-        p++;
-    return p;
+    static const ByteScan scan(is_control);
+    return scan;
+}
+
+// The text of a control string ends at a C0 control, DEL or a C1 code.
+const ByteScan& string_ends()
+{
+    static const ByteScan scan([](uchar c) { return !is_string_text(c); });
+    return scan;
 }
 
 }  // namespace
@@ -160,20 +131,41 @@ inline void TavVT200::show_text(const uchar* data, size_t len)
 // to end.
 void TavVT200::insert_text(const uchar* data, size_t len)
 {
-    const uchar* end = data + len;
+    const uchar* const begin = data;
+    const uchar* const end = data + len;
     while (data != end) {
-        const uchar* piece = data;
         if (is_control(*data)) {
+            terminal->WriteDisplay(data, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
             data++;
         } else {
-            data = find_control(data, end);
-            const size_t n = size_t(data - piece);
-            int32 col = 0;
-            terminal->GetCursor(nullptr, &col);
-            terminal->InsertChars(col, add_sat(col, int64(n > INT32_MAX ? INT32_MAX : n) - 1), ' ',
-                                  TavTerminalInterface::STYLE_INSERTED);
+            const uchar* piece = data;
+            data = controls().Find(begin, data, end);
+            insert_piece(piece, size_t(data - piece));
         }
-        terminal->WriteDisplay(piece, size_t(data - piece), TavTerminalInterface::WRITE_MORE_FOLLOWS);
+    }
+}
+
+inline void TavVT200::insert_piece(const uchar* data, size_t len)
+{
+    int32 col = 0;
+    terminal->GetCursor(nullptr, &col);
+    terminal->InsertChars(col, add_sat(col, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
+                          TavTerminalInterface::STYLE_INSERTED);
+    terminal->WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+}
+
+// The same pieces as insert_text gives for the run that ends at the next
+// special byte, with one scan that stops at specials and controls alike.
+const uchar* TavVT200::insert_run(const uchar* begin, const uchar* p, const uchar* end)
+{
+    for (;;) {
+        const uchar* q = specials_and_controls().Find(begin, p, end);
+        if (q != p)
+            insert_piece(p, size_t(q - p));
+        if (q == end || char_flags[*q])
+            return q;
+        terminal->WriteDisplay(q, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+        p = q + 1;
     }
 }
 
@@ -243,9 +235,9 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
     return p;
 }
 
-inline const uchar* TavVT200::string_text(const uchar* p, const uchar* end)
+inline const uchar* TavVT200::string_text(const uchar* begin, const uchar* p, const uchar* end)
 {
-    const uchar* q = find_string_end(p, end);
+    const uchar* q = string_ends().Find(begin, p, end);
     const int32 have = command.data.Length();
     if (q != p && have < Command::MAX_DATA) {
         const size_t room = size_t(Command::MAX_DATA - have);
@@ -264,9 +256,15 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
         if (pending_backslash) {
         } else if (state == 0) {
             // A run of text, then the byte that ended it.
-            const uchar* q = find_special(p, end);
+            const uchar* q;
+            if (!modes[IRM]) [[likely]] {
+                q = find_special(p, end);
+                if (q != p)
+                    terminal->WriteDisplay(p, size_t(q - p), TavTerminalInterface::WRITE_MORE_FOLLOWS);
+            } else {
+                q = insert_run(data, p, end);
+            }
             if (q != p) {
-                show_text(p, size_t(q - p));
                 p = q;
                 if (p == end)
                     return;
@@ -324,7 +322,7 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
             }
         } else if (state == 7) {
             // The text of a control string.
-            p = string_text(p, end);
+            p = string_text(data, p, end);
             if (p == end)
                 return;
         }
