@@ -810,56 +810,27 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 [[gnu::noinline]] void TavScreen::writeText(const uchar* p, const uchar* end)
 {
     while (p < end) {
+        if (pendingNeeded != 0) {
+            p = resumePending(p, end);
+            continue;
+        }
         uchar b = *p;
-        if (pendingNeeded == 0) {
-            if (isPrintable(b)) {
-                size_t n = printableRun(p, size_t(end - p));
-                writeAsciiRows(p, n);
-                p += n;
-                continue;
-            }
-            // A run of whole UTF-8 characters in the block: decoded in place
-            // and stored straight into the row. What it leaves (a broken or
-            // split character) goes the general way.
-            if (b >= 0xc2 && b <= 0xf4) {
-                const uchar* q = writeRun(p, end);
-                if (q != p) {
-                    p = q;
-                    continue;
-                }
-            }
+        if (isPrintable(b)) {
+            size_t n = printableRun(p, size_t(end - p));
+            writeAsciiRows(p, n);
+            p += n;
+            continue;
+        }
+        if (b >= 0xc2 && b <= 0xf4) {
+            // A run of whole UTF-8 characters: decoded in place and stored
+            // straight into the row.
+            const uchar* q = writeRun(p, end);
+            if (q == p)
+                q = brokenSequence(p, end);
+            p = q;
+            continue;
         }
         p++;
-        if (pendingNeeded != 0) {
-            if ((b & 0xc0) == 0x80) {
-                pending[pendingLength++] = b;
-                if (pendingLength < pendingNeeded)
-                    continue;
-                uint32 ch = pending[0] & (0x7f >> pendingNeeded);
-                for (uint8 i = 1; i < pendingLength; i++)
-                    ch = (ch << 6) | (pending[i] & 0x3f);
-                bool valid = (pendingNeeded == 2 && ch >= 0x80) ||
-                             (pendingNeeded == 3 && ch >= 0x800 && (ch < 0xd800 || ch > 0xdfff)) ||
-                             (pendingNeeded == 4 && ch >= 0x10000 && ch <= 0x10ffff);
-                if (valid) {
-                    pendingNeeded = 0;
-                    pendingLength = 0;
-                    if (!isControl(ch))
-                        putChar(ch);
-                    continue;
-                }
-            }
-            // Not UTF-8 after all: the bytes held back stand for themselves
-            // (Latin-1), and this byte is looked at again on its own.
-            for (uint8 i = 0; i < pendingLength; i++)
-                if (!isControl(pending[i]))
-                    putChar(pending[i]);
-            bool consumed = pendingLength == pendingNeeded;
-            pendingNeeded = 0;
-            pendingLength = 0;
-            if (consumed)
-                continue;
-        }
         switch (b) {
             case '\n': lineFeed(); continue;
             case '\r':
@@ -869,22 +840,62 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             case 0x07: bells++; continue;
             default: break;
         }
-        if (b < 0x80) {
-            if (isPrintable(b))
-                putChar(b);  // a character that was held back by a broken sequence
-            continue;        // other controls and DEL are not shown
-        }
-        if (b >= 0xc2 && b <= 0xdf)
-            pendingNeeded = 2;
-        else if (b >= 0xe0 && b <= 0xef)
-            pendingNeeded = 3;
-        else if (b >= 0xf0 && b <= 0xf4)
-            pendingNeeded = 4;
-        if (pendingNeeded != 0) {
-            pending[0] = b;
-            pendingLength = 1;
-        } else if (!isControl(b)) {
+        // Other controls and DEL are not shown; a byte from 0xa0 on that
+        // starts no UTF-8 character is a Latin-1 one.
+        if (!isControl(b))
             putChar(b);
+    }
+}
+
+// The bytes held back stand for themselves (Latin-1), but for those in the
+// range of the C1 controls.
+void TavScreen::showLatin1(const uchar* bytes, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (!isControl(bytes[i]))
+            putChar(bytes[i]);
+}
+
+// A lead byte at p that does not start a whole, well-formed character: when
+// the data ends before the character could, its bytes are held back for
+// the next write; otherwise they stand for themselves, and what broke the
+// character is looked at on its own.
+const uchar* TavScreen::brokenSequence(const uchar* p, const uchar* end)
+{
+    uchar lead = *p;
+    size_t need = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    size_t have = 1;
+    while (have < need && p + have < end && (p[have] & 0xc0) == 0x80)
+        have++;
+    if (have < need && p + have == end) {
+        memcpy(pending, p, have);
+        pendingLength = uint8(have);
+        pendingNeeded = uint8(need);
+        return end;
+    }
+    showLatin1(p, have);
+    return p + have;
+}
+
+// The continuation of a character split over two writes.
+const uchar* TavScreen::resumePending(const uchar* p, const uchar* end)
+{
+    while (pendingLength < pendingNeeded && p < end && (*p & 0xc0) == 0x80)
+        pending[pendingLength++] = *p++;
+    if (pendingLength < pendingNeeded && p == end)
+        return p;  // still not whole
+    uint8 length = pendingLength;
+    pendingNeeded = 0;
+    pendingLength = 0;
+    if (length == uint8(pending[0] < 0xe0 ? 2 : pending[0] < 0xf0 ? 3 : 4)) {
+        const uchar* q = pending;
+        uint32 ch = nextChar(q, pending + length);
+        if (ch != kNoCharacter) {
+            if (ch != kNotShown)
+                putChar(ch);
+            return p;
         }
     }
+    showLatin1(pending, length);
+    return p;
 }

@@ -140,6 +140,13 @@ private:
     const uchar* writeRun(const uchar* p, const uchar* end);
     // Writes the bytes from p to end: text, CR, LF and BEL.
     void writeText(const uchar* p, const uchar* end);
+    void showLatin1(const uchar* bytes, size_t n);
+    // Handles the lead byte at p of a character that writeRun could not
+    // take; returns where the bytes it took end.
+    const uchar* brokenSequence(const uchar* p, const uchar* end);
+    // Takes the bytes at p that complete the held-back character; returns
+    // where they end.
+    const uchar* resumePending(const uchar* p, const uchar* end);
 
     int32 rows;
     int32 cols;
