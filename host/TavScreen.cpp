@@ -420,13 +420,6 @@ void TavScreen::GetScrollRegion(int32* top, int32* bottom, int32* left, int32* r
         *right = cols - 1;
 }
 
-uint8 TavScreen::colorIndex(int32 color)
-{
-    // 9 and 10 come from SGR 38 and 39 (extended and default colour); both
-    // show as the default colour here.
-    return color >= 1 && color <= 8 ? uint8(color) : 0;
-}
-
 TavCell TavScreen::blank(uchar fill, uint32 style) const
 {
     // Erased cells take the current background, as on xterm.

@@ -118,7 +118,9 @@ private:
         uint64 tail;
     };
 
-    static uint8 colorIndex(int32 color);
+    // 9 and 10 come from SGR 38 and 39 (extended and default colour); both
+    // show as the default colour here.
+    static uint8 colorIndex(int32 color) { return uint32(color) - 1 < 8 ? uint8(color) : 0; }
     uint32 block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
     TavCell* blockCells(uint32 b) { return &cells[size_t(b) * size_t(cols)]; }
     void resetRows();

@@ -330,3 +330,115 @@ TEST(TavScreen, MultibyteRunsMoveTheCursorLikeSingleCharacters)
 }
 
 }  // namespace
+
+namespace {
+
+// Rows keep the blank that fills them past what was written and store it
+// only when something is written beyond it or the row is read. Sequences
+// of erases, inserts and deletes with blanks of different kinds, then text
+// past them, against a model that stores every cell at once. Each case is
+// read only at its end, so that nothing is stored early for the reader.
+TEST(TavScreen, BlankTailsMatchStoringEveryCell)
+{
+    const int32 cols = 12;
+    enum Kind { Text, Erase, EraseToEnd, Insert, Delete, Background, Cursor };
+    struct Op {
+        Kind kind;
+        int32 a, b;   // columns, a colour or a position
+        char fill;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"text past a coloured tail", {{Text, 0, 0, 'a'}, {Background, 3, 0, 0}, {EraseToEnd, 2, 0, ' '},
+                                       {Cursor, 8, 0, 0}, {Text, 0, 0, 'b'}}},
+        {"tail changed twice, then text past both",
+         {{Text, 0, 0, 'a'}, {Background, 2, 0, 0}, {EraseToEnd, 6, 0, ' '}, {Background, 5, 0, 0},
+          {EraseToEnd, 9, 0, 'x'}, {Cursor, 11, 0, 0}, {Text, 0, 0, 'c'}}},
+        {"default blanks over written cells, text further on",
+         {{Text, 0, 0, 'a'}, {Cursor, 0, 0, 0}, {Text, 0, 0, 'b'}, {EraseToEnd, 3, 0, ' '}, {Cursor, 7, 0, 0},
+          {Text, 0, 0, 'c'}}},
+        {"one erased cell left behind, text past it",
+         {{Text, 0, 0, 'a'}, {EraseToEnd, 2, 0, ' '}, {Cursor, 5, 0, 0}, {Text, 0, 0, 'j'}}},
+        {"insert into a coloured tail", {{Background, 4, 0, 0}, {EraseToEnd, 0, 0, ' '}, {Background, 0, 0, 0},
+                                         {Insert, 5, 7, ' '}, {Cursor, 9, 0, 0}, {Text, 0, 0, 'd'}}},
+        {"insert pushes text into a coloured tail",
+         {{Text, 0, 0, 'a'}, {Background, 6, 0, 0}, {EraseToEnd, 8, 0, ' '}, {Background, 0, 0, 0},
+          {Insert, 1, 2, 'y'}}},
+        {"insert of the tail's own blanks", {{Text, 0, 0, 'a'}, {EraseToEnd, 3, 0, ' '}, {Insert, 1, 3, ' '},
+                                             {Cursor, 10, 0, 0}, {Text, 0, 0, 'e'}}},
+        {"delete brings the tail in", {{Text, 0, 0, 'a'}, {Background, 2, 0, 0}, {EraseToEnd, 7, 0, ' '},
+                                       {Delete, 1, 3, ' '}, {Cursor, 9, 0, 0}, {Text, 0, 0, 'f'}}},
+        {"delete brings other blanks in after the tail",
+         {{Text, 0, 0, 'a'}, {Background, 2, 0, 0}, {EraseToEnd, 7, 0, ' '}, {Background, 7, 0, 0},
+          {Delete, 2, 4, 'z'}, {Background, 0, 0, 0}, {Cursor, 11, 0, 0}, {Text, 0, 0, 'g'}}},
+        {"erase inside the tail", {{Background, 1, 0, 0}, {EraseToEnd, 0, 0, ' '}, {Background, 0, 0, 0},
+                                   {Erase, 4, 6, ' '}, {Erase, 9, 9, 'x'}}},
+        {"erase over the end of the written part",
+         {{Text, 0, 0, 'a'}, {EraseToEnd, 2, 0, ' '}, {Background, 3, 0, 0}, {Erase, 1, 5, ' '},
+          {Cursor, 8, 0, 0}, {Text, 0, 0, 'h'}}},
+        {"text over the end of a coloured tail, wrapping",
+         {{Background, 5, 0, 0}, {EraseToEnd, 4, 0, ' '}, {Background, 0, 0, 0}, {Cursor, 10, 0, 0},
+          {Text, 0, 0, 'i'}}},
+    };
+    for (const Case& c : cases) {
+        TavScreen s(2, cols);
+        std::vector<std::vector<TavCell>> model(2, std::vector<TavCell>(size_t(cols), TavCell{' ', 0, 0, 0, 0}));
+        int32 row = 0, col = 0;
+        uint8 bg = 0;
+        for (const Op& op : c.ops) {
+            std::vector<TavCell>& line = model[size_t(row)];
+            TavCell blank = {uint32(uchar(op.fill)), 0, 0, bg, 0};
+            switch (op.kind) {
+                case Text: {
+                    // Three characters from the cursor, wrapping at the edge.
+                    std::string text(3, op.fill);
+                    write(s, text);
+                    for (char ch : text) {
+                        if (col == cols) {
+                            col = 0;
+                            row++;
+                        }
+                        model[size_t(row)][size_t(col++)] = TavCell{uint32(uchar(ch)), 0, 0, bg, 0};
+                    }
+                    break;
+                }
+                case Erase:
+                    s.EraseChars(op.a, op.b, uchar(op.fill), 0);
+                    std::fill(line.begin() + op.a, line.begin() + op.b + 1, blank);
+                    break;
+                case EraseToEnd:
+                    s.SetCursor(row, op.a);
+                    s.EraseToLineEnd(uchar(op.fill), 0);
+                    col = op.a;
+                    std::fill(line.begin() + op.a, line.end(), blank);
+                    break;
+                case Insert:
+                    s.InsertChars(op.a, op.b, uchar(op.fill), 0);
+                    line.insert(line.begin() + op.a, size_t(op.b - op.a + 1), blank);
+                    line.resize(size_t(cols));
+                    break;
+                case Delete:
+                    s.DeleteChars(op.a, op.b, uchar(op.fill), 0);
+                    line.erase(line.begin() + op.a, line.begin() + op.b + 1);
+                    line.resize(size_t(cols), blank);
+                    break;
+                case Background:
+                    s.SetBackground(op.a);
+                    bg = uint8(op.a);
+                    break;
+                case Cursor:
+                    s.SetCursor(row, op.a);
+                    col = op.a;
+                    break;
+            }
+        }
+        for (int32 r = 0; r < 2; r++)
+            for (int32 k = 0; k < cols; k++)
+                ASSERT_EQ(s.Row(r)[k], model[size_t(r)][size_t(k)]) << c.name << ": row " << r << " column " << k;
+    }
+}
+
+}  // namespace
