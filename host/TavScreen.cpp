@@ -272,6 +272,7 @@ TavScreen::TavScreen(int32 rowCount, int32 colCount)
     rowState.assign(size_t(rows), RowState{0, 0, kBlankWord});
     resetRows();
     regionBottom = rows - 1;
+    trackCursor();
 }
 
 void TavScreen::resetRows()
@@ -331,6 +332,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     wrapPending = false;
     regionTop = 0;
     regionBottom = rows - 1;
+    trackCursor();
 }
 
 void TavScreen::ResetTerminal(bool hard)
@@ -347,6 +349,7 @@ void TavScreen::ResetTerminal(bool hard)
             eraseToEnd(b, 0, kBlankWord);
         cursorRow = 0;
         cursorCol = 0;
+        trackCursor();
         pendingLength = 0;
         pendingNeeded = 0;
     }
@@ -371,6 +374,7 @@ void TavScreen::SetCursor(int32 row, int32 col)
     cursorRow = std::clamp(row, 0, rows - 1);
     cursorCol = std::clamp(col, 0, cols - 1);
     wrapPending = false;
+    trackCursor();
 }
 
 void TavScreen::GetCursor(int32* row, int32* col) const
@@ -468,7 +472,7 @@ void TavScreen::fillRow(int32 row, int32 from, int32 to, TavCell cell)
     rs.used = std::max(rs.used, to + 1);
 }
 
-void TavScreen::ScrollLines(int32 top, int32 bottom, int32 n)
+void TavScreen::scrollLines(int32 top, int32 bottom, int32 n)
 {
     top = std::max(top, 0);
     bottom = std::min(bottom, rows - 1);
@@ -526,7 +530,7 @@ void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
     if (from > to)
         return;
     wrapPending = false;
-    uint32 b = block(cursorRow);
+    uint32 b = cursorBlock;
     uint64 empty = packCell(blank(fill, style));
     if (to == cols - 1) {
         eraseToEnd(b, from, empty);
@@ -534,7 +538,7 @@ void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
     }
     int32 n = to - from + 1;
     RowState& rs = rowState[b];
-    TavCell* line = blockCells(b);
+    TavCell* line = cursorLine;
     if (empty == rs.tail) {
         // The cells coming in from the right are the tail: only the written
         // part moves.
@@ -563,14 +567,14 @@ void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
         return;
     wrapPending = false;
     int32 n = int32(std::min<int64>(int64(to) - from + 1, int64(cols) - from));
-    uint32 b = block(cursorRow);
+    uint32 b = cursorBlock;
     uint64 empty = packCell(blank(fill, style));
     if (n == cols - from) {
         eraseToEnd(b, from, empty);
         return;
     }
     RowState& rs = rowState[b];
-    TavCell* line = blockCells(b);
+    TavCell* line = cursorLine;
     if (from < rs.used) {
         // Only the written part moves right; what it pushes past the end
         // of the row is gone, and the tail follows it.
@@ -589,7 +593,7 @@ void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
 
 void TavScreen::EraseToLineEnd(uchar fill, uint32 style)
 {
-    eraseToEnd(block(cursorRow), cursorCol, packCell(blank(fill, style)));
+    eraseToEnd(cursorBlock, cursorCol, packCell(blank(fill, style)));
 }
 
 void TavScreen::EraseToLineStart(uchar fill, uint32 style)
@@ -599,13 +603,13 @@ void TavScreen::EraseToLineStart(uchar fill, uint32 style)
 
 void TavScreen::EraseLine(uchar fill, uint32 style)
 {
-    eraseToEnd(block(cursorRow), 0, packCell(blank(fill, style)));
+    eraseToEnd(cursorBlock, 0, packCell(blank(fill, style)));
 }
 
 void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
 {
     uint64 cell = packCell(blank(fill, style));
-    eraseToEnd(block(cursorRow), cursorCol, cell);
+    eraseToEnd(cursorBlock, cursorCol, cell);
     for (int32 r = cursorRow + 1; r < rows; r++)
         eraseToEnd(block(r), 0, cell);
 }
@@ -629,9 +633,10 @@ void TavScreen::lineFeed()
 {
     wrapPending = false;
     if (cursorRow == regionBottom)
-        ScrollLines(regionTop, regionBottom, -1);
+        scrollLines(regionTop, regionBottom, -1);
     else if (cursorRow < rows - 1)
         cursorRow++;
+    trackCursor();
 }
 
 void TavScreen::putChar(uint32 ch)
@@ -643,11 +648,11 @@ void TavScreen::putChar(uint32 ch)
             lineFeed();
         }
     }
-    uint32 b = block(cursorRow);
+    uint32 b = cursorBlock;
     RowState& rs = rowState[b];
     if (cursorCol > rs.used)
         storeGap(b, cursorCol);
-    storeWord(blockCells(b) + cursorCol, packCell(pen) | ch);
+    storeWord(cursorLine + cursorCol, packCell(pen) | ch);
     rs.used = std::max(rs.used, cursorCol + 1);
     if (cursorCol < cols - 1)
         cursorCol++;
@@ -667,12 +672,12 @@ void TavScreen::putChar(uint32 ch)
                 lineFeed();
             }
         }
-        uint32 b = block(cursorRow);
+        uint32 b = cursorBlock;
         RowState& rs = rowState[b];
         int32 col = cursorCol;
         if (col > rs.used)
             storeGap(b, col);
-        TavCell* out = blockCells(b) + col;
+        TavCell* out = cursorLine + col;
         size_t room = size_t(cols - col);
         if (n < room) {
             storeAscii(out, p, n, base);
@@ -715,8 +720,8 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     }
     // The cursor is out, one past the last cell when a wrap is pending.
     const uint64 base = packCell(pen);
-    uint32 b = block(cursorRow);
-    TavCell* line = blockCells(b);
+    uint32 b = cursorBlock;
+    TavCell* line = cursorLine;
     TavCell* lastCell = line + cols - 1;
     TavCell* out = wrapPending ? lastCell + 1 : line + cursorCol;
     TavCell* first = out;
@@ -734,8 +739,8 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
                 rowState[b].used = cols;
             cursorCol = 0;
             lineFeed();
-            b = block(cursorRow);
-            line = blockCells(b);
+            b = cursorBlock;
+            line = cursorLine;
             lastCell = line + cols - 1;
             out = line;
             first = out;
@@ -762,11 +767,10 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     // blanks may need storing first, and whatever follows the run (a
     // control, a character for the next row) go the general way.
     if (pendingNeeded == 0 && !wrapPending) {
-        uint32 b = block(cursorRow);
-        RowState& rs = rowState[b];
+        RowState& rs = rowState[cursorBlock];
         int32 col = cursorCol;
         if (col <= rs.used) {
-            TavCell* out = blockCells(b) + col;
+            TavCell* out = cursorLine + col;
             const uint64 base = packCell(pen);
             size_t room = size_t(cols - col);
             size_t avail = std::min(len, room);

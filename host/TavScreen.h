@@ -93,7 +93,11 @@ public:
     void SetForeground(int32 color) override { pen.fg = colorIndex(color); }
     void SetBackground(int32 color) override { pen.bg = colorIndex(color); }
     uint16 CurrentStyle() const override { return pen.style; }
-    void ScrollLines(int32 top, int32 bottom, int32 n) override;
+    void ScrollLines(int32 top, int32 bottom, int32 n) override
+    {
+        scrollLines(top, bottom, n);
+        trackCursor();
+    }
     void ScrollRegion(int32 n) override { ScrollLines(regionTop, regionBottom, n); }
     void EraseChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void DeleteChars(int32 from, int32 to, uchar fill, uint32 style) override;
@@ -124,6 +128,14 @@ private:
     uint32 block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
     TavCell* blockCells(uint32 b) { return &cells[size_t(b) * size_t(cols)]; }
     void resetRows();
+    // Finds the cursor row's cells again, after the cursor moved to another
+    // row or the rows were moved.
+    void trackCursor()
+    {
+        cursorBlock = block(cursorRow);
+        cursorLine = &cells[size_t(cursorBlock) * size_t(cols)];
+    }
+    void scrollLines(int32 top, int32 bottom, int32 n);
     // Stores the tail over the stale cells of block b, for a reader.
     void settle(uint32 b) const;
     // Stores the tail over the stale cells of block b before column to, so
@@ -163,6 +175,9 @@ private:
     mutable std::vector<RowState> rowState;  // by block
     int32 cursorRow = 0;
     int32 cursorCol = 0;
+    // The block of the cursor row and its cells, kept by trackCursor.
+    uint32 cursorBlock = 0;
+    TavCell* cursorLine = nullptr;
     // A character went into the last column with autowrap on: the next one
     // starts a new line first, as on DEC terminals.
     bool wrapPending = false;
