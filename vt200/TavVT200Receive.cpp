@@ -41,7 +41,17 @@ inline const uchar* find_special(const uchar* p, const uchar* const end)
     // Every special byte is a control, DEL or a C1 code, so a stretch of
     // bytes in 0x20..0x7e holds none; only the other bytes are looked up.
 #if defined(__SSE2__)
-    // Sixteen bytes at a time; only the candidates are looked up.
+    // Thirty-two, then sixteen bytes at a time; only the candidates are
+    // looked up.
+    while (size_t(end - p) >= 32) {
+        const uint32 others = ByteScan::Candidates(p) | ByteScan::Candidates(p + 16) << 16;
+        for (uint32 rest = others; rest != 0; rest &= rest - 1) {
+            const int i = __builtin_ctz(rest);
+            if (TavVT200::char_flags[p[i]])
+                return p + i;
+        }
+        p += 32;
+    }
     while (size_t(end - p) >= 16) {
         uint32 others = ByteScan::Candidates(p);
         while (others != 0) {
