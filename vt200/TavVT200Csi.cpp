@@ -163,7 +163,7 @@ struct StyleCode {
 };
 
 // clang-format off
-const StyleCode sgr_styles[] = {
+constexpr StyleCode sgr_styles[] = {
     //  code  bit                           set
     {   1,    Terminal::STYLE_BOLD,         true  },
     {   4,    Terminal::STYLE_UNDERLINE,    true  },
@@ -175,6 +175,24 @@ const StyleCode sgr_styles[] = {
     {  27,    Terminal::STYLE_INVERSE,      false },
 };
 // clang-format on
+
+// For each code below 28, the row of sgr_styles that it names (-1: none), so
+// that a rendition finds its row without searching.
+struct StyleRows {
+    int8 row[28];
+};
+
+constexpr StyleRows make_style_rows()
+{
+    StyleRows rows{};
+    for (int8& r : rows.row)
+        r = -1;
+    for (int8 i = int8(sizeof sgr_styles / sizeof sgr_styles[0]) - 1; i >= 0; i--)
+        rows.row[sgr_styles[i].code] = i;  // the first row of a code wins
+    return rows;
+}
+
+constexpr StyleRows style_rows = make_style_rows();
 
 // Codes 30 to 39 choose the foreground (colour code - 29), 40 to 49 the
 // background (code - 39); 0 resets style and both colours; the rest are ignored.
@@ -197,14 +215,10 @@ void selectRendition(Terminal& terminal, const Command& cmd)
             terminal.SetForeground(code - 29);
         } else if (code >= 40 && code <= 49) {
             terminal.SetBackground(code - 39);
-        } else {
-            for (const StyleCode& entry : sgr_styles) {
-                if (entry.code != code)
-                    continue;
-                const uint16 style = terminal.CurrentStyle();
-                terminal.SetStyle(entry.set ? uint16(style | entry.bit) : uint16(style & ~entry.bit));
-                break;
-            }
+        } else if (uint32(code) < sizeof style_rows.row && style_rows.row[code] >= 0) {
+            const StyleCode& entry = sgr_styles[style_rows.row[code]];
+            const uint16 style = terminal.CurrentStyle();
+            terminal.SetStyle(entry.set ? uint16(style | entry.bit) : uint16(style & ~entry.bit));
         }
     }
 }
