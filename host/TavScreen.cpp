@@ -761,38 +761,28 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
         return;
-    // The most common call by far: a short run of printable ASCII, stored
-    // with nothing else set up; this path makes no call but the last, so it
-    // saves no registers. A row written only up to before the cursor, whose
-    // blanks may need storing first, and whatever follows the run (a
-    // control, a character for the next row) go the general way.
+    // The most common calls by far: a few characters of printable ASCII,
+    // stored here with nothing else set up. This path makes no call but
+    // the last, so it saves no registers; longer runs are counted and stored
+    // sixteen bytes at a time by writeStart. A row written only up to
+    // before the cursor, whose blanks may need storing first, and whatever
+    // follows the run (a control, a character for the next row) go the
+    // general way.
     if (pendingNeeded == 0 && !wrapPending) {
         RowState& rs = rowState[cursorBlock];
         int32 col = cursorCol;
         if (col <= rs.used) {
+            if (len >= 4 || len >= size_t(cols - col)) {
+                writeStart(data, len);
+                return;
+            }
             TavCell* out = cursorLine + col;
             const uint64 base = packCell(pen);
-            size_t room = size_t(cols - col);
-            size_t avail = std::min(len, room);
             size_t n = 0;
-            if (avail < 4) {
-                for (; n < avail && isPrintable(data[n]); n++)
-                    storeWord(out + n, base | data[n]);
-            } else {
-                n = printableRun(data, avail);
-                if (n != 0)
-                    storeAscii(out, data, n, base);
-            }
-            if (n < room) {
-                cursorCol = col + int32(n);
-                rs.used = std::max(rs.used, cursorCol);
-            } else {
-                // The run reached the last column, where the cursor stays:
-                // the next character wraps first, or overwrites it.
-                rs.used = cols;
-                cursorCol = cols - 1;
-                wrapPending = (modeFlags & MODE_NO_AUTOWRAP) == 0;
-            }
+            for (; n < len && isPrintable(data[n]); n++)
+                storeWord(out + n, base | data[n]);
+            cursorCol = col + int32(n);
+            rs.used = std::max(rs.used, cursorCol);
             if (n == len)
                 return;
             data += n;
@@ -800,6 +790,37 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         }
     }
     writeText(data, data + len);
+}
+
+[[gnu::noinline]] void TavScreen::writeStart(const uchar* data, size_t len)
+{
+    RowState& rs = rowState[cursorBlock];
+    int32 col = cursorCol;
+    TavCell* out = cursorLine + col;
+    const uint64 base = packCell(pen);
+    size_t room = size_t(cols - col);
+    size_t avail = std::min(len, room);
+    size_t n = 0;
+    if (avail < 4) {
+        for (; n < avail && isPrintable(data[n]); n++)
+            storeWord(out + n, base | data[n]);
+    } else {
+        n = printableRun(data, avail);
+        if (n != 0)
+            storeAscii(out, data, n, base);
+    }
+    if (n < room) {
+        cursorCol = col + int32(n);
+        rs.used = std::max(rs.used, cursorCol);
+    } else {
+        // The run reached the last column, where the cursor stays: the
+        // next character wraps first, or overwrites it.
+        rs.used = cols;
+        cursorCol = cols - 1;
+        wrapPending = (modeFlags & MODE_NO_AUTOWRAP) == 0;
+    }
+    if (n != len)
+        writeText(data + n, data + len);
 }
 
 // Kept out of WriteDisplay, so that the short runs it stores on entry do not

@@ -154,6 +154,9 @@ private:
     const uchar* writeRun(const uchar* p, const uchar* end);
     // Writes the bytes from p to end: text, CR, LF and BEL.
     void writeText(const uchar* p, const uchar* end);
+    // The same for a run of printable ASCII first, with no wrap pending,
+    // nothing held back and the row written up to the cursor.
+    void writeStart(const uchar* data, size_t len);
     void showLatin1(const uchar* bytes, size_t n);
     // Handles the lead byte at p of a character that writeRun could not
     // take; returns where the bytes it took end.
