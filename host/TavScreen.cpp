@@ -345,8 +345,7 @@ void TavScreen::ResetTerminal(bool hard)
     enter = "\r";
     wrapPending = false;
     if (hard) {
-        for (uint32 b = 0; b < uint32(rows); b++)
-            eraseToEnd(b, 0, kBlankWord);
+        blankRows(0, rows - 1, kBlankWord);
         cursorRow = 0;
         cursorCol = 0;
         trackCursor();
@@ -450,6 +449,21 @@ void TavScreen::eraseToEnd(uint32 b, int32 from, uint64 cell)
     rs.tail = cell;
 }
 
+// Rows first to last (screen rows) become all cell: each its tail, none
+// stored.
+void TavScreen::blankRows(int32 first, int32 last, uint64 cell)
+{
+    const uint32* slot = &rowSlots[size_t(firstSlot) + size_t(first)];
+    for (int32 r = first; r <= last; r++) {
+        RowState& rs = rowState[*slot++];
+        // Blanks of the same kind leave what was written unstored;
+        // blanks of another kind leave every cell so.
+        rs.stale = cell == rs.tail ? std::max(rs.stale, rs.used) : cols;
+        rs.used = 0;
+        rs.tail = cell;
+    }
+}
+
 void TavScreen::fillRow(int32 row, int32 from, int32 to, TavCell cell)
 {
     from = std::max(from, 0);
@@ -482,8 +496,7 @@ void TavScreen::scrollLines(int32 top, int32 bottom, int32 n)
     int64 count = n < 0 ? -int64(n) : int64(n);
     TavCell empty = blank(' ', 0);
     if (count >= height) {
-        for (int32 r = top; r <= bottom; r++)
-            fillRow(r, 0, cols - 1, empty);
+        blankRows(top, bottom, packCell(empty));
         return;
     }
     int32 k = int32(count);
@@ -495,7 +508,7 @@ void TavScreen::scrollLines(int32 top, int32 bottom, int32 n)
         uint32 freed = rowSlots[size_t(firstSlot)];
         firstSlot++;
         rowSlots[size_t(firstSlot) + size_t(rows) - 1] = freed;
-        fillRow(bottom, 0, cols - 1, empty);
+        blankRows(bottom, bottom, packCell(empty));
         return;
     }
     auto first = rowSlots.begin() + firstSlot + top;
@@ -506,15 +519,13 @@ void TavScreen::scrollLines(int32 top, int32 bottom, int32 n)
         uint32 freed = *first;
         std::copy(first + 1, last, first);
         *(last - 1) = freed;
-        fillRow(bottom, 0, cols - 1, empty);
+        blankRows(bottom, bottom, packCell(empty));
     } else if (n < 0) {
         std::rotate(first, first + k, last);
-        for (int32 r = bottom - k + 1; r <= bottom; r++)
-            fillRow(r, 0, cols - 1, empty);
+        blankRows(bottom - k + 1, bottom, packCell(empty));
     } else {
         std::rotate(first, last - k, last);
-        for (int32 r = top; r < top + k; r++)
-            fillRow(r, 0, cols - 1, empty);
+        blankRows(top, top + k - 1, packCell(empty));
     }
 }
 
@@ -610,16 +621,16 @@ void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
 {
     uint64 cell = packCell(blank(fill, style));
     eraseToEnd(cursorBlock, cursorCol, cell);
-    for (int32 r = cursorRow + 1; r < rows; r++)
-        eraseToEnd(block(r), 0, cell);
+    if (cursorRow + 1 < rows)
+        blankRows(cursorRow + 1, rows - 1, cell);
 }
 
 void TavScreen::EraseToScreenStart(uchar fill, uint32 style)
 {
     TavCell cell = blank(fill, style);
     uint64 v = packCell(cell);
-    for (int32 r = 0; r < cursorRow; r++)
-        eraseToEnd(block(r), 0, v);
+    if (cursorRow > 0)
+        blankRows(0, cursorRow - 1, v);
     fillRow(cursorRow, 0, cursorCol, cell);
 }
 

@@ -144,6 +144,7 @@ private:
     TavCell blank(uchar fill, uint32 style) const;
     void fillRow(int32 row, int32 from, int32 to, TavCell cell);
     void eraseToEnd(uint32 b, int32 from, uint64 cell);
+    void blankRows(int32 first, int32 last, uint64 cell);
     void lineFeed();
     void putChar(uint32 ch);
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
