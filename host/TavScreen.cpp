@@ -640,7 +640,7 @@ void TavScreen::SendToRemote(const uchar* data, size_t len)
         remote->Send(data, len);
 }
 
-void TavScreen::lineFeed()
+[[gnu::noinline]] void TavScreen::lineFeed()
 {
     wrapPending = false;
     if (cursorRow == regionBottom)
@@ -768,6 +768,22 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     return p;
 }
 
+// A CR or LF on its own, as an application ends its lines: the cursor
+// moves without the text loop.
+[[gnu::always_inline]] inline bool TavScreen::lineControl(uchar b)
+{
+    if (b == '\r') {
+        cursorCol = 0;
+        wrapPending = false;
+        return true;
+    }
+    if (b == '\n') {
+        lineFeed();
+        return true;
+    }
+    return false;
+}
+
 void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
@@ -800,6 +816,8 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             len -= n;
         }
     }
+    if (len == 1 && pendingNeeded == 0 && lineControl(*data))
+        return;
     writeText(data, data + len);
 }
 
@@ -830,8 +848,9 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         cursorCol = cols - 1;
         wrapPending = (modeFlags & MODE_NO_AUTOWRAP) == 0;
     }
-    if (n != len)
-        writeText(data + n, data + len);
+    if (n == len || (n + 1 == len && lineControl(data[n])))
+        return;
+    writeText(data + n, data + len);
 }
 
 // Kept out of WriteDisplay, so that the short runs it stores on entry do not

@@ -158,6 +158,9 @@ private:
     // The same for a run of printable ASCII first, with no wrap pending,
     // nothing held back and the row written up to the cursor.
     void writeStart(const uchar* data, size_t len);
+    // Moves the cursor for a lone CR or LF, nothing held back; says whether
+    // b was one.
+    bool lineControl(uchar b);
     void showLatin1(const uchar* bytes, size_t n);
     // Handles the lead byte at p of a character that writeRun could not
     // take; returns where the bytes it took end.
