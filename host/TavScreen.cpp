@@ -370,10 +370,13 @@ void TavScreen::GetScreenSize(int32* rowCount, int32* colCount) const
 
 void TavScreen::SetCursor(int32 row, int32 col)
 {
-    cursorRow = std::clamp(row, 0, rows - 1);
+    row = std::clamp(row, 0, rows - 1);
     cursorCol = std::clamp(col, 0, cols - 1);
     wrapPending = false;
-    trackCursor();
+    if (row != cursorRow) {
+        cursorRow = row;
+        trackCursor();
+    }
 }
 
 void TavScreen::GetCursor(int32* row, int32* col) const
