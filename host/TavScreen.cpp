@@ -742,6 +742,17 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     if (!wrapPending && cursorCol > rowState[b].used)
         storeGap(b, cursorCol);
     while (p < end) {
+        if (*p < 0x80 && out <= lastCell) {
+            // A run of ASCII among them, a word or a space, as far as the
+            // row goes.
+            size_t n = printableRun(p, std::min(size_t(end - p), size_t(lastCell + 1 - out)));
+            if (n == 0)
+                break;
+            storeAscii(out, p, n, base);
+            out += n;
+            p += n;
+            continue;
+        }
         uint32 ch = nextChar(p, end);
         if (ch >= kNotShown) {
             if (ch == kNoCharacter)
