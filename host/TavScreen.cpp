@@ -804,11 +804,11 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         return;
     // The most common calls by far: a few characters of printable ASCII,
     // stored here with nothing else set up. This path makes no call but
-    // the last, so it saves no registers; longer runs are counted and stored
-    // sixteen bytes at a time by writeStart. A row written only up to
-    // before the cursor, whose blanks may need storing first, and whatever
-    // follows the run (a control, a character for the next row) go the
-    // general way.
+    // the last, so it saves one register at most; longer runs are counted
+    // and stored sixteen bytes at a time by writeStart. A row written only
+    // up to before the cursor, whose blanks may need storing first, and
+    // whatever follows the run (a control, a character for the next row) go
+    // the general way.
     if (pendingNeeded == 0 && !wrapPending) {
         RowState& rs = rowState[cursorBlock];
         int32 col = cursorCol;

@@ -6,10 +6,11 @@
 // nothing. Each row also keeps how far it was written and the blank that
 // fills the rest, so that erasing to the end of a row, scrolling a blank
 // row in or clearing the screen costs the same on any width; the blanks are
-// stored when something is written past them or the row is read. Text is decoded from UTF-8 as it arrives, a character split over
-// two writes included; a byte that does not start a well-formed sequence is
-// shown as the Latin-1 character of the same value, since an 8-bit remote
-// host may send those.
+// stored when something is written past them or the row is read. Text is
+// decoded from UTF-8 as it arrives, a character split over two writes
+// included; a byte that does not start a well-formed sequence is shown as
+// the Latin-1 character of the same value, since an 8-bit remote host may
+// send those.
 #ifndef TAV_HOST_TAV_SCREEN_H
 #define TAV_HOST_TAV_SCREEN_H
 
@@ -59,6 +60,8 @@ public:
     int32 CursorRow() const { return cursorRow; }
     int32 CursorColumn() const { return cursorCol; }
     bool WrapPending() const { return wrapPending; }
+    // The cells of a row. Its blanks not yet stored are stored first, so
+    // that reading a row is not safe at the same time as reading another.
     const TavCell* Row(int32 row) const
     {
         uint32 b = block(row);
