@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <random>
 #include <string>
 
 namespace {
@@ -276,5 +277,38 @@ TEST(TavStringNames, SequenceWriterFillsOrLeavesEmpty)
             EXPECT_STREQ(out.Text(), "") << capacity;
         }
         EXPECT_EQ(buffer[capacity], '#') << "written past the buffer at " << capacity;
+    }
+}
+
+// Long texts, mostly of bytes that stand for themselves (which go sixteen at
+// a time) with a named byte now and then, spelt into buffers of every size
+// around their length: the same text as naming byte after byte.
+TEST(TavStringNames, SequenceWriterSpellsLongTexts)
+{
+    std::mt19937 rng(3);
+    for (int round = 0; round < 400; round++) {
+        std::string bytes;
+        const size_t n = rng() % 120;
+        for (size_t k = 0; k < n; k++)
+            bytes += char(rng() % 8 ? 0x21 + rng() % 0x5e : rng() % 256);
+        std::string expected;
+        for (size_t k = 0; k < bytes.size(); k++) {
+            const char* name = TavSequenceWriter::NameOf(uchar(bytes[k]));
+            expected += (k ? " " : "") + (name ? std::string(name) : bytes.substr(k, 1));
+        }
+        for (size_t capacity : {expected.size() + 1, expected.size() + 40, expected.size(), size_t(rng() % 200)}) {
+            std::string buffer(capacity + 1, '#');
+            TavSequenceWriter out(capacity > 0 ? buffer.data() : nullptr, capacity);
+            // In two pieces, so that the second goes on after a blank.
+            const size_t cut = bytes.empty() ? 0 : rng() % bytes.size();
+            out.Bytes(reinterpret_cast<const uchar*>(bytes.data()), cut);
+            out.Bytes(reinterpret_cast<const uchar*>(bytes.data()) + cut, bytes.size() - cut);
+            ASSERT_EQ(out.Length(), expected.size()) << round;
+            ASSERT_EQ(out.Fits(), capacity > expected.size()) << round;
+            if (out.Fits()) {
+                ASSERT_EQ(std::string(out.Text()), expected) << round;
+            }
+            ASSERT_EQ(buffer[capacity], '#') << "written past the buffer in round " << round;
+        }
     }
 }
