@@ -226,6 +226,12 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
             if (p == end)
                 break;
         }
+        if (c == ';') {
+            // The commonest byte after digits: the next parameter.
+            cmd.parseParamChar(c);
+            p++;
+            continue;
+        }
         if (is_csi_final(c)) {
             cmd.parseTermChar(c);
             doCSI(cmd);
