@@ -47,63 +47,70 @@ void TavSequenceWriter::Plain(const char* text)
 namespace {
 
 // Each byte's readable form after the blank that joins it to the byte
-// before: eight bytes that are copied whole, of which `length` count.
-struct Spelling {
-    uint8_t length;
-    char text[8];
-};
-
+// before (at most five characters), in one word that is stored whole: the
+// characters in its low bytes, how many of them count in its top byte.
 struct SpellingTable {
-    Spelling entries[256];
+    uint64_t entries[256];
     SpellingTable()
     {
         for (int c = 0; c < 256; c++) {
-            Spelling& entry = entries[c];
-            memset(entry.text, 0, sizeof entry.text);
-            entry.text[0] = ' ';
+            char text[8] = {' '};
             const char* name = TavSequenceWriter::NameOf(uchar(c));
+            size_t n = 1;
             if (name == nullptr) {
-                entry.text[1] = char(c);
-                entry.length = 2;
+                text[n++] = char(c);
             } else {
-                const size_t n = strlen(name);
-                memcpy(entry.text + 1, name, n);
-                entry.length = uint8_t(1 + n);
+                for (; *name != '\0'; name++)
+                    text[n++] = *name;
             }
+            text[7] = char(n);
+            memcpy(&entries[c], text, 8);
         }
     }
 };
 
 // Made on first use, so that a string spelt out while other static objects
 // are made finds it ready.
-const Spelling* spellings()
+const uint64_t* spellings()
 {
     static const SpellingTable table;
     return table.entries;
+}
+
+// The characters of a spelling and their count.
+const char* spelt(const uint64_t& entry) { return reinterpret_cast<const char*>(&entry); }
+size_t spelt_length(uint64_t entry)
+{
+    char text[8];
+    memcpy(text, &entry, 8);
+    return size_t(uchar(text[7]));
 }
 
 }  // namespace
 
 void TavSequenceWriter::Bytes(const uchar* bytes, size_t count)
 {
-    const Spelling* const table = spellings();
+    const uint64_t* const table = spellings();
     size_t i = 0;
     if (count > 0 && !sequenceStarted) {
         // The sequence's first byte has no blank before it.
-        const Spelling& first = table[bytes[0]];
-        put(first.text + 1, first.length - 1u);
+        put(spelt(table[bytes[0]]) + 1, spelt_length(table[bytes[0]]) - 1);
         sequenceStarted = true;
         i = 1;
     }
-    for (; i < count; i++) {
-        const Spelling& spelling = table[bytes[i]];
-        if (length + sizeof spelling.text < capacity) {
-            memcpy(buffer + length, spelling.text, sizeof spelling.text);
-            length += spelling.length;
-        } else {
-            put(spelling.text, spelling.length);
-        }
+    // Kept in locals while the bytes go: a store through the buffer could
+    // be a store to the members, so they would be read again each time.
+    char* const out = buffer;
+    size_t at = length;
+    const size_t room = capacity > 8 ? capacity - 8 : 0;
+    for (; i < count && at < room; i++) {
+        const uint64_t entry = table[bytes[i]];
+        memcpy(out + at, &entry, 8);
+        at += spelt_length(entry);
     }
+    length = at;
+    for (; i < count; i++)
+        put(spelt(table[bytes[i]]), spelt_length(table[bytes[i]]));
     if (length < capacity)
         buffer[length] = '\0';
 }
