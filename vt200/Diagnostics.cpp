@@ -28,9 +28,11 @@ void ReportSequence(const char* before, const Command& cmd, const char* after)
         return;
     }
     // A long control string is spelt out into a record of its exact size.
+    if (line.Length() > size_t(TavString::max_length))
+        return;
     TavString text;
-    char* chars = text.ResizeString(int32(line.Length() <= size_t(TavString::max_length) ? line.Length() : 0));
-    if (chars == nullptr || size_t(text.Length()) != line.Length())
+    char* chars = text.ResizeString(int32(line.Length()));
+    if (chars == nullptr)
         return;
     TavSequenceWriter whole(chars, line.Length() + 1);
     writeLine(whole, before, cmd, after);
