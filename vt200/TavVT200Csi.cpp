@@ -81,18 +81,24 @@ void reportUnknownDA(const Command& cmd)
 // and right edges.
 void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
 {
+    // Only what the parameters leave open is asked of the terminal: most
+    // programs give both coordinates outside origin mode.
+    const bool has_row = given(cmd, 0);
+    const bool has_col = given(cmd, 1);
     int32 row = 0, col = 0, top = 0, bottom = 0, left = 0, right = 0;
-    terminal.GetCursor(&row, &col);
-    terminal.GetScrollRegion(&top, &bottom, &left, &right);
+    if (cmd.param_count != 0 && !(has_row && has_col))
+        terminal.GetCursor(&row, &col);
+    if (origin)
+        terminal.GetScrollRegion(&top, &bottom, &left, &right);
     int64 r = row, c = col;
     if (cmd.param_count == 0) {
-        r = origin ? top : 0;
-        c = origin ? left : 0;
+        r = top;
+        c = left;
     } else {
-        if (given(cmd, 0))
-            r = int64(cmd.params[0]) - 1 + (origin ? top : 0);
-        if (given(cmd, 1))
-            c = int64(cmd.params[1]) - 1 + (origin ? left : 0);
+        if (has_row)
+            r = int64(cmd.params[0]) - 1 + top;
+        if (has_col)
+            c = int64(cmd.params[1]) - 1 + left;
     }
     if (origin) {
         if (r > bottom)
