@@ -210,11 +210,22 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
             // The digits of one parameter; beyond the last slot they are dropped.
             const int32 i = cmd.param_count;
             if (i < Command::MAX_PARAMS) {
-                uint32 value = uint32(cmd.params[i]);
-                do {
-                    value = value * 10u + uint32(c - '0');
-                    p++;
-                } while (p != end && (c = *p) >= '0' && c <= '9');
+                uint32 value = uint32(cmd.params[i]) * 10u + uint32(c - '0');
+                p++;
+                // Most parameters have one or two digits, in no order a
+                // branch could learn: the second is taken without one.
+                if (p != end) {
+                    const uint32 second = uint32(*p) - '0';
+                    const bool two = second < 10;
+                    value = two ? value * 10u + second : value;
+                    p += two;
+                    while (two && p != end && (c = *p) >= '0' && c <= '9') {
+                        value = value * 10u + uint32(c - '0');
+                        p++;
+                    }
+                    if (p != end)
+                        c = *p;
+                }
                 cmd.params[i] = int32(value);
                 cmd.param_set[i] = true;
             } else {
