@@ -429,8 +429,11 @@ bool TavVT200::EmuRemoteChar(uchar c)
                     if (col > right) {
                         col = right;
                     } else {
-                        while (col <= 511 && col <= right && !tab_stops[col])
-                            col++;
+                        // The next stop up to the margin, or the column
+                        // after the last one looked at.
+                        const int32 last = right < 511 ? right : 511;
+                        const void* stop = memchr(&tab_stops[col], true, size_t(last - col + 1));
+                        col = stop != nullptr ? int32(static_cast<const bool*>(stop) - tab_stops) : last + 1;
                     }
                 }
                 if (col > right)
