@@ -137,7 +137,8 @@ protected:
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
-    // Every control sequence; doCSI takes the commonest ones first.
+    // The mode operations, the sequences with markers or intermediates and
+    // the rare plain ones, which doCSI passes on.
     void doCSIGeneral(Command& cmd);
 
     void doMode(OperatingMode mode, ModeOperation operation);

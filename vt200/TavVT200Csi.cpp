@@ -247,40 +247,148 @@ void setMargins(Terminal& terminal, const Command& cmd, bool origin)
     }
 }
 
+// ICH: room for n blanks at the cursor.
+void insertChars(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = countRule(cmd);
+    int32 row = 0, col = 0;
+    terminal.GetCursor(&row, &col);
+    terminal.InsertChars(col, saturate(col + n - 1), ' ', 0);
+}
+
+// CNL: n rows down to column 0; at the bottom margin the region scrolls up
+// instead.
+void nextLine(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = countRule(cmd);
+    int32 row = 0, bottom = 0;
+    terminal.GetCursor(&row, nullptr);
+    int64 r = int64(row) + n;
+    terminal.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+    if (r > bottom) {
+        terminal.ScrollRegion(saturate(bottom - r));
+        r = bottom;
+    }
+    terminal.SetCursor(saturate(r), 0);
+}
+
+// CPL: n rows up to column 0; at the top margin the region scrolls down
+// instead.
+void previousLine(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = countRule(cmd);
+    int32 row = 0, top = 0;
+    terminal.GetCursor(&row, nullptr);
+    int64 r = int64(row) - n;
+    terminal.GetScrollRegion(&top, nullptr, nullptr, nullptr);
+    if (r < top) {
+        terminal.ScrollRegion(saturate(top - r));
+        r = top;
+    }
+    terminal.SetCursor(saturate(r), 0);
+}
+
+// ED: from the cursor on, up to it, or all of it; erasing all of it scrolls
+// the region's content away.
+void eraseInDisplay(Terminal& terminal, const Command& cmd)
+{
+    int32 top = 0, bottom = 0;
+    switch (selectorRule(cmd)) {
+        case 0: terminal.EraseToScreenEnd(' ', terminal.CurrentStyle()); break;
+        case 1: terminal.EraseToScreenStart(' ', terminal.CurrentStyle()); break;
+        case 2:
+            terminal.GetScrollRegion(&top, &bottom, nullptr, nullptr);
+            terminal.ScrollRegion(saturate(-(int64(bottom) - top + 1)));
+            break;
+        default: break;
+    }
+}
+
+// IL: n blank lines at the cursor's row, down to the bottom margin.
+void insertLines(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = lineRule(cmd);
+    int32 row = 0, bottom = 0;
+    terminal.GetCursor(&row, nullptr);
+    if (row < 0)
+        row = 0;
+    terminal.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+    terminal.ScrollLines(row, bottom, saturate(n));
+}
+
+// DL: n lines from the cursor's row, down to the bottom margin.
+void deleteLines(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = lineRule(cmd);
+    int32 row = 0, bottom = 0;
+    terminal.GetCursor(&row, nullptr);
+    terminal.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
+    terminal.ScrollLines(row, bottom, saturate(-n));
+}
+
+// DCH: n characters from the cursor on.
+void deleteChars(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = countRule(cmd);
+    int32 col = 0;
+    terminal.GetCursor(nullptr, &col);
+    terminal.DeleteChars(col, saturate(col + n - 1), ' ', 0);
+}
+
+// ECH: n characters from the cursor on, blanked in place.
+void eraseChars(Terminal& terminal, const Command& cmd)
+{
+    const int64 n = countRule(cmd);
+    int32 col = 0;
+    terminal.GetCursor(nullptr, &col);
+    terminal.EraseChars(col, saturate(col + n - 1), ' ', 0);
+}
+
 }  // namespace
 
 void TavVT200::doCSI(Command& cmd)
 {
-    // Rendition, cursor motion, erasing in the line and margins without
-    // markers are most of what programs send; they go straight to their steps.
-    if (cmd.flags == 0 && cmd.inter_count == 0) {
-        switch (cmd.terminator) {
-            case 'm':
-                selectRendition(*terminal, cmd);
-                return;
-            case 'H':
-            case 'f':
-                cursorPosition(*terminal, cmd, modes[DECOM]);
-                return;
-            case 'A':
-            case 'B':
-            case 'C':
-            case 'D':
-                moveCursor(*terminal, cmd, cmd.terminator);
-                return;
-            case 'K':
-                eraseInLine(*terminal, cmd);
-                return;
-            case 'r':
-                setMargins(*terminal, cmd, modes[DECOM]);
-                return;
-            default:
-                break;
-        }
+    // Sequences without markers or intermediates are nearly all that
+    // programs send. They are told apart by one jump on the final byte,
+    // each case one call, because in a stream that mixes them freely that
+    // jump is the one a processor cannot foresee; the rest go on to
+    // doCSIGeneral.
+    if (cmd.flags != 0 || cmd.inter_count != 0) {
+        doCSIGeneral(cmd);
+        return;
     }
-    doCSIGeneral(cmd);
+    Terminal& term = *terminal;
+    switch (cmd.terminator) {
+        case '@': insertChars(term, cmd); return;  // ICH
+        case 'A':                                  // CUU
+        case 'B':                                  // CUD
+        case 'C':                                  // CUF
+        case 'D':                                  // CUB
+            moveCursor(term, cmd, cmd.terminator);
+            return;
+        case 'E': nextLine(term, cmd); return;      // CNL
+        case 'F': previousLine(term, cmd); return;  // CPL
+        case 'H':                                   // CUP
+        case 'f':                                   // HVP
+            cursorPosition(term, cmd, modes[DECOM]);
+            return;
+        case 'I': forwardTab(term, tab_stops, countRule(cmd)); return;  // CHT
+        case 'J': eraseInDisplay(term, cmd); return;                    // ED
+        case 'K': eraseInLine(term, cmd); return;                       // EL
+        case 'L': insertLines(term, cmd); return;                       // IL
+        case 'M': deleteLines(term, cmd); return;                       // DL
+        case 'P': deleteChars(term, cmd); return;                       // DCH
+        case 'X': eraseChars(term, cmd); return;                        // ECH
+        case 'm': selectRendition(term, cmd); return;                   // SGR
+        case 'n': doDSR(cmd); return;                                   // DSR
+        case 'q': return;  // DECLL: there are no LEDs to light
+        case 'r': setMargins(term, cmd, modes[DECOM]); return;  // DECSTBM
+        default: doCSIGeneral(cmd); return;
+    }
 }
 
+// The modes, the sequences with markers or intermediates, and the rare
+// plain ones: the answers, tab clearing and the resets.
 void TavVT200::doCSIGeneral(Command& cmd)
 {
     Terminal& term = *terminal;
@@ -323,93 +431,8 @@ void TavVT200::doCSIGeneral(Command& cmd)
         return;
     }
 
-    int32 row = 0, col = 0, top = 0, bottom = 0;
+    int32 col = 0;
     switch (final) {
-        case '@': {  // ICH
-            const int64 n = countRule(cmd);
-            term.GetCursor(&row, &col);
-            term.InsertChars(col, saturate(col + n - 1), ' ', 0);
-            break;
-        }
-        case 'A':  // CUU
-        case 'B':  // CUD
-        case 'C':  // CUF
-        case 'D':  // CUB
-            moveCursor(term, cmd, final);
-            break;
-        case 'E': {  // CNL: at the bottom margin the region scrolls up instead
-            const int64 n = countRule(cmd);
-            term.GetCursor(&row, nullptr);
-            int64 r = int64(row) + n;
-            term.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
-            if (r > bottom) {
-                term.ScrollRegion(saturate(bottom - r));
-                r = bottom;
-            }
-            term.SetCursor(saturate(r), 0);
-            break;
-        }
-        case 'F': {  // CPL: at the top margin the region scrolls down instead
-            const int64 n = countRule(cmd);
-            term.GetCursor(&row, nullptr);
-            int64 r = int64(row) - n;
-            term.GetScrollRegion(&top, nullptr, nullptr, nullptr);
-            if (r < top) {
-                term.ScrollRegion(saturate(top - r));
-                r = top;
-            }
-            term.SetCursor(saturate(r), 0);
-            break;
-        }
-        case 'H':  // CUP
-        case 'f':  // HVP
-            cursorPosition(term, cmd, modes[DECOM]);
-            break;
-        case 'I':  // CHT
-            forwardTab(term, tab_stops, countRule(cmd));
-            break;
-        case 'J':  // ED; erasing all of it scrolls the region's content away
-            switch (selectorRule(cmd)) {
-                case 0: term.EraseToScreenEnd(' ', term.CurrentStyle()); break;
-                case 1: term.EraseToScreenStart(' ', term.CurrentStyle()); break;
-                case 2:
-                    term.GetScrollRegion(&top, &bottom, nullptr, nullptr);
-                    term.ScrollRegion(saturate(-(int64(bottom) - top + 1)));
-                    break;
-                default: break;
-            }
-            break;
-        case 'K':  // EL
-            eraseInLine(term, cmd);
-            break;
-        case 'L': {  // IL
-            const int64 n = lineRule(cmd);
-            term.GetCursor(&row, nullptr);
-            if (row < 0)
-                row = 0;
-            term.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
-            term.ScrollLines(row, bottom, saturate(n));
-            break;
-        }
-        case 'M': {  // DL
-            const int64 n = lineRule(cmd);
-            term.GetCursor(&row, nullptr);
-            term.GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
-            term.ScrollLines(row, bottom, saturate(-n));
-            break;
-        }
-        case 'P': {  // DCH
-            const int64 n = countRule(cmd);
-            term.GetCursor(nullptr, &col);
-            term.DeleteChars(col, saturate(col + n - 1), ' ', 0);
-            break;
-        }
-        case 'X': {  // ECH
-            const int64 n = countRule(cmd);
-            term.GetCursor(nullptr, &col);
-            term.EraseChars(col, saturate(col + n - 1), ' ', 0);
-            break;
-        }
         case 'c':  // DA
             if (noneOrZero(cmd))
                 sendDA(DA_PRIMARY);
@@ -429,17 +452,6 @@ void TavVT200::doCSIGeneral(Command& cmd)
                     break;
                 default: break;
             }
-            break;
-        case 'm':  // SGR
-            selectRendition(term, cmd);
-            break;
-        case 'n':  // DSR
-            doDSR(cmd);
-            break;
-        case 'q':  // DECLL: there are no LEDs to light
-            break;
-        case 'r':  // DECSTBM
-            setMargins(term, cmd, modes[DECOM]);
             break;
         case 'x': {  // DECREQTPARM: no parity, 8 bits, 19200 baud both ways, x1 clock
             Command answer;
