@@ -719,6 +719,9 @@ void TavScreen::putChar(uint32 ch)
 
 // The emulator cuts text at every byte from 0x80 to 0x9f, so these runs are
 // a few characters long; a character at a time, the ASCII among them too.
+// Its words are a few letters long and come in every length: the size
+// tests of a run store would mispredict at nearly every one, where a
+// character at a time costs a few instructions more.
 const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
 {
     if ((modeFlags & MODE_NO_AUTOWRAP) != 0) {
@@ -742,17 +745,6 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     if (!wrapPending && cursorCol > rowState[b].used)
         storeGap(b, cursorCol);
     while (p < end) {
-        if (*p < 0x80 && out <= lastCell) {
-            // A run of ASCII among them, a word or a space, as far as the
-            // row goes.
-            size_t n = printableRun(p, std::min(size_t(end - p), size_t(lastCell + 1 - out)));
-            if (n == 0)
-                break;
-            storeAscii(out, p, n, base);
-            out += n;
-            p += n;
-            continue;
-        }
         uint32 ch = nextChar(p, end);
         if (ch >= kNotShown) {
             if (ch == kNoCharacter)
