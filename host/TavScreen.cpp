@@ -152,6 +152,44 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
     return n;
 }
 
+#if defined(__SSE2__)
+// Cells for printable ASCII: each byte the low half of a cell, the
+// rendition (attrs, the high half of the pen) the other.
+[[gnu::always_inline]] inline void put4Cells(TavCell* out, __m128i chars, __m128i attrs)
+{
+    __m128i* to = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(to, _mm_unpacklo_epi32(chars, attrs));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(chars, attrs));
+}
+
+// The cells for the low four bytes of bytes.
+[[gnu::always_inline]] inline void put4Bytes(TavCell* out, __m128i bytes, __m128i attrs)
+{
+    const __m128i zero = _mm_setzero_si128();
+    put4Cells(out, _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero), attrs);
+}
+
+// The cells for the low eight bytes of bytes.
+[[gnu::always_inline]] inline void put8Bytes(TavCell* out, __m128i bytes, __m128i attrs)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i w = _mm_unpacklo_epi8(bytes, zero);
+    put4Cells(out, _mm_unpacklo_epi16(w, zero), attrs);
+    put4Cells(out + 4, _mm_unpackhi_epi16(w, zero), attrs);
+}
+
+[[gnu::always_inline]] inline void put16Bytes(TavCell* out, __m128i bytes, __m128i attrs)
+{
+    put8Bytes(out, bytes, attrs);
+    put8Bytes(out + 8, _mm_unpackhi_epi64(bytes, bytes), attrs);
+}
+
+[[gnu::always_inline]] inline __m128i attrsOf(uint64 base)
+{
+    return _mm_set1_epi32(int(uint32(base >> 32)));
+}
+#endif
+
 // Stores the cells for n bytes of printable ASCII at p (n at least 1): each
 // byte the low half of a cell, the rendition in base its high half. A run
 // that is not a multiple of the store width ends with a store that
@@ -160,38 +198,21 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
 {
 #if defined(__SSE2__)
     if (n >= 4) {
-        const __m128i attrs = _mm_set1_epi32(int(uint32(base >> 32)));
-        const __m128i zero = _mm_setzero_si128();
-        auto put4 = [&](__m128i* to, __m128i chars) {
-            _mm_storeu_si128(to, _mm_unpacklo_epi32(chars, attrs));
-            _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(chars, attrs));
-        };
-        auto put8 = [&](size_t at, __m128i bytes) {
-            __m128i w = _mm_unpacklo_epi8(bytes, zero);
-            __m128i* to = reinterpret_cast<__m128i*>(out + at);
-            put4(to, _mm_unpacklo_epi16(w, zero));
-            put4(to + 2, _mm_unpackhi_epi16(w, zero));
-        };
+        const __m128i attrs = attrsOf(base);
         if (n >= 8) {
             size_t i = 0;
-            for (; i + 16 <= n; i += 16) {
-                __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-                put8(i, bytes);
-                put8(i + 8, _mm_unpackhi_epi64(bytes, bytes));
-            }
+            for (; i + 16 <= n; i += 16)
+                put16Bytes(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), attrs);
             if (i + 8 <= n) {
-                put8(i, load8(p + i));
+                put8Bytes(out + i, load8(p + i), attrs);
                 i += 8;
             }
             if (i < n)
-                put8(n - 8, load8(p + n - 8));
+                put8Bytes(out + n - 8, load8(p + n - 8), attrs);
             return;
         }
-        auto put4At = [&](size_t at) {
-            put4(reinterpret_cast<__m128i*>(out + at), _mm_unpacklo_epi16(_mm_unpacklo_epi8(load4(p + at), zero), zero));
-        };
-        put4At(0);
-        put4At(n - 4);
+        put4Bytes(out, load4(p), attrs);
+        put4Bytes(out + n - 4, load4(p + n - 4), attrs);
         return;
     }
     // One to three cells: the first, the middle and the last.
@@ -201,6 +222,72 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
 #else
     for (size_t i = 0; i < n; i++)
         storeWord(out + i, base | p[i]);
+#endif
+}
+
+// The longest write storeShortRun takes, plus one.
+constexpr size_t kShortRun = 32;
+
+// Stores the cells for the n bytes at p (4 to kShortRun - 1) if they are
+// all printable ASCII and returns n; otherwise stores nothing and returns
+// how many of them, from the first on, are. Short writes come in every
+// length, in no order a branch predictor could learn, so the length only
+// picks one of three size classes; within a class two loads from the ends
+// of the run, and two stores of cells that overlap in the middle, take any
+// length alike. The test and the stores come from the same loads.
+[[gnu::always_inline]] inline size_t storeShortRun(TavCell* out, const uchar* p, size_t n, uint64 base)
+{
+#if defined(__SSE2__)
+    const __m128i attrs = attrsOf(base);
+    switch (std::bit_width(n)) {
+        case 5: {  // 16 to 31; bit k of tail stands for byte n - 16 + k
+            __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+            uint32 mh = printableBits(head), mt = printableBits(tail);
+            if ((mh & mt) != 0xffff) {
+                if (mh != 0xffff)
+                    return size_t(std::countr_one(mh));
+                return 16 + size_t(std::countr_one(mt >> (32 - n)));
+            }
+            put16Bytes(out, head, attrs);
+            put16Bytes(out + n - 16, tail, attrs);
+            return n;
+        }
+        case 4: {  // 8 to 15; bits 8 + k stand for byte n - 8 + k
+            __m128i head = load8(p);
+            __m128i tail = load8(p + n - 8);
+            uint32 m = printableBits(_mm_unpacklo_epi64(head, tail));
+            if (m != 0xffff) {
+                if ((m & 0xff) != 0xff)
+                    return size_t(std::countr_one(m));
+                return 8 + size_t(std::countr_one((m >> 8) >> (16 - n)));
+            }
+            put8Bytes(out, head, attrs);
+            put8Bytes(out + n - 8, tail, attrs);
+            return n;
+        }
+        default: {  // 4 to 7; bits 4 + k stand for byte n - 4 + k
+            __m128i head = load4(p);
+            __m128i tail = load4(p + n - 4);
+            uint32 m = printableBits(_mm_unpacklo_epi32(head, tail)) & 0xff;
+            if (m != 0xff) {
+                if ((m & 0xf) != 0xf)
+                    return size_t(std::countr_one(m));
+                return 4 + size_t(std::countr_one((m >> 4) >> (8 - n)));
+            }
+            put4Bytes(out, head, attrs);
+            put4Bytes(out + n - 4, tail, attrs);
+            return n;
+        }
+    }
+#else
+    size_t k = 0;
+    while (k < n && isPrintable(p[k]))
+        k++;
+    if (k == n)
+        for (size_t i = 0; i < n; i++)
+            storeWord(out + i, base | p[i]);
+    return k;
 #endif
 }
 
@@ -834,6 +921,23 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     TavCell* out = cursorLine + col;
     const uint64 base = packCell(pen);
     size_t room = size_t(cols - col);
+    // Writes shorter than four come here only when they reach the last
+    // column, so this takes four bytes and more. Those that end in a
+    // control (a line end) or in the lead byte of a split character go the
+    // general way, which takes those as they come.
+    if (len < kShortRun && len < room && isPrintable(data[len - 1])) {
+        // All of it ends before the last column: nothing wraps. Text that
+        // stops at a control has its printable part stored on its own.
+        size_t n = storeShortRun(out, data, len, base);
+        if (n != len && n != 0)
+            storeAscii(out, data, n, base);
+        cursorCol = col + int32(n);
+        rs.used = std::max(rs.used, cursorCol);
+        if (n == len || (n + 1 == len && lineControl(data[n])))
+            return;
+        writeText(data + n, data + len);
+        return;
+    }
     size_t avail = std::min(len, room);
     size_t n = 0;
     if (avail < 4) {

@@ -442,3 +442,60 @@ TEST(TavScreen, BlankTailsMatchStoringEveryCell)
 }
 
 }  // namespace
+
+namespace {
+
+// Where a run of text that the screen takes in one piece is stored in
+// pieces of fixed size that overlap, so every length must come out the
+// same. Runs of 0 to 40 bytes from every column up to the row's end, with
+// nothing, or one control the screen does not show (BEL, DEL, a C1 byte),
+// at each place in the run, against a model that places one character at a
+// time. The data is held in a buffer of its exact size, so that reading
+// past it shows under AddressSanitizer.
+TEST(TavScreen, ShortRunsAtEveryLengthAndColumnMatchOneCharacterAtATime)
+{
+    const int32 cols = 44;
+    const uchar controls[] = {0x07, 0x7f, 0x9b};
+    for (int32 start = 0; start < cols; start++) {
+        for (size_t len = 0; len <= 40; len++) {
+            for (size_t at = 0; at <= len; at++) {  // at == len: no control
+                for (uchar control : controls) {
+                    if (at == len && control != controls[0])
+                        continue;
+                    std::vector<uchar> data;
+                    for (size_t i = 0; i < len; i++)
+                        data.push_back(i == at ? control : uchar('A' + (i * 7 + size_t(start)) % 58));
+                    std::vector<std::string> rows(2, std::string(size_t(cols), ' '));
+                    int32 row = 0, col = start;
+                    bool pending = false;
+                    for (uchar c : data) {
+                        if (c < 0x20 || c >= 0x7f)
+                            continue;
+                        if (pending) {
+                            col = 0;
+                            row++;
+                        }
+                        pending = false;
+                        rows[size_t(row)][size_t(col)] = char(c);
+                        if (col < cols - 1)
+                            col++;
+                        else
+                            pending = true;
+                    }
+                    TavScreen s(2, cols);
+                    s.SetCursor(0, start);
+                    s.WriteDisplay(data.data(), data.size(), 2);
+                    std::string expected;
+                    for (std::string& r : rows)
+                        expected += r.substr(0, r.find_last_not_of(' ') + 1) + "\n";
+                    expected += "cursor " + std::to_string(row) + " " + std::to_string(col) + "\n";
+                    ASSERT_EQ(FormatText(s), expected) << "start " << start << " length " << len << " control "
+                                                       << int(control) << " at " << at;
+                    ASSERT_EQ(s.WrapPending(), pending) << "start " << start << " length " << len;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
