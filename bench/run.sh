@@ -15,7 +15,7 @@
 #
 # Environment: TAV_BENCH_BUILD (build folder, default build/bench),
 # TAV_BENCH_CORPORA (corpora folder, default bench/corpora),
-# TAV_BENCH_REPETITIONS (default 5), TAV_IPB_BYTES (default 1 MiB),
+# TAV_BENCH_REPETITIONS (default 10), TAV_IPB_BYTES (default 1 MiB),
 # TAV_BENCH_DISCARD=1 (run as a host that reads no diagnostics).
 #
 # The repetitions of all benchmarks are shuffled together and the table takes
@@ -62,7 +62,7 @@ fi
 export TAV_BENCH_CORPORA=$corpora
 export TAV_BENCH_ONLY=$only
 
-repetitions=${TAV_BENCH_REPETITIONS:-5}
+repetitions=${TAV_BENCH_REPETITIONS:-10}
 ipb_bytes=${TAV_IPB_BYTES:-1048576}
 flags=(--benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true
     --benchmark_min_time=0.2)

@@ -233,8 +233,10 @@ void selectRendition(Terminal& terminal, const Command& cmd)
 // the cursor goes home.
 void setMargins(Terminal& terminal, const Command& cmd, bool origin)
 {
+    // The screen's height is asked for only when the bottom is not given.
     int32 rows = 0;
-    terminal.GetScreenSize(&rows, nullptr);
+    if (!given(cmd, 1))
+        terminal.GetScreenSize(&rows, nullptr);
     const int64 top = given(cmd, 0) ? int64(cmd.params[0]) - 1 : 0;
     const int64 bottom = given(cmd, 1) ? int64(cmd.params[1]) - 1 : int64(rows) - 1;
     terminal.SetScrollRegion(saturate(top), saturate(bottom));
