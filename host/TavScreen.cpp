@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 namespace {
 
@@ -50,7 +48,7 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
 
 [[gnu::always_inline]] inline void fillCells(TavCell* out, size_t n, uint64 v)
 {
-#if defined(__SSE2__)
+#if TAV_SSE2
     if (n >= 2) {
         // Pairs of cells; the stores at the end overlap those before them
         // when the count is not a multiple of their width.
@@ -90,7 +88,7 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
     return b >= 0x20 && b < 0x7f;
 }
 
-#if defined(__SSE2__)
+#if TAV_SSE2
 // One bit a byte, set where the byte is printable ASCII: 0x20 to 0x7e are
 // the bytes that, plus one, are above 0x20 as signed bytes (0x7f and the
 // bytes from 0x80 on go to zero or below).
@@ -118,7 +116,7 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
 // loads that overlap in the middle.
 [[gnu::always_inline]] inline size_t printableRun(const uchar* p, size_t len)
 {
-#if defined(__SSE2__)
+#if TAV_SSE2
     if (len >= 16) {
         size_t i = 0;
         for (; i + 16 <= len; i += 16) {
@@ -152,7 +150,7 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
     return n;
 }
 
-#if defined(__SSE2__)
+#if TAV_SSE2
 // Cells for printable ASCII: each byte the low half of a cell, the
 // rendition (attrs, the high half of the pen) the other.
 [[gnu::always_inline]] inline void put4Cells(TavCell* out, __m128i chars, __m128i attrs)
@@ -196,7 +194,7 @@ constexpr uint64 kBlankWord = uint64(' ');  // kDefaultBlank packed
 // overlaps the one before it, with the same values.
 [[gnu::always_inline]] inline void storeAscii(TavCell* out, const uchar* p, size_t n, uint64 base)
 {
-#if defined(__SSE2__)
+#if TAV_SSE2
     if (n >= 4) {
         const __m128i attrs = attrsOf(base);
         if (n >= 8) {
@@ -237,7 +235,7 @@ constexpr size_t kShortRun = 32;
 // length alike. The test and the stores come from the same loads.
 [[gnu::always_inline]] inline size_t storeShortRun(TavCell* out, const uchar* p, size_t n, uint64 base)
 {
-#if defined(__SSE2__)
+#if TAV_SSE2
     const __m128i attrs = attrsOf(base);
     switch (std::bit_width(n)) {
         case 5: {  // 16 to 31; bit k of tail stands for byte n - 16 + k

@@ -23,9 +23,7 @@
 
 #include "platform/SupportDefs.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 
 class ByteScan {
 public:
@@ -46,7 +44,7 @@ public:
 
     static bool candidate(uchar c) { return (c & 0x7f) < 0x20 || c == 0x7f; }
 
-#if defined(__SSE2__)
+#if TAV_SSE2
     // A bit for each of sixteen bytes that may be a member: every C0
     // control, DEL and C1 code, and also 0xff. One added to a byte and its
     // high bit dropped, exactly those come out below 0x21.
@@ -59,7 +57,7 @@ public:
 #endif
 
 private:
-#if defined(__SSE2__)
+#if TAV_SSE2
     // The first member among the bytes of `at` whose bits are set.
     const uchar* first(const uchar* at, uint32 candidates) const
     {
@@ -79,7 +77,7 @@ private:
 
 inline const uchar* ByteScan::Find(const uchar* begin, const uchar* p, const uchar* end) const
 {
-#if defined(__SSE2__)
+#if TAV_SSE2
     while (end - p >= 16) {
         const uint32 found = Candidates(p);
         if (found != 0) {

@@ -5,9 +5,7 @@
 #include "platform/Debug.h"
 #include "vt200/ByteScan.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/Simd.h"
 #include "vt200/TavVT200.h"
 
 namespace {
@@ -40,7 +38,7 @@ inline const uchar* find_special(const uchar* p, const uchar* const end)
 {
     // Every special byte is a control, DEL or a C1 code, so a stretch of
     // bytes in 0x20..0x7e holds none; only the other bytes are looked up.
-#if defined(__SSE2__)
+#if TAV_SSE2
     // Thirty-two, then sixteen bytes at a time; only the candidates are
     // looked up.
     while (size_t(end - p) >= 32) {
