@@ -209,6 +209,44 @@ TEST(TavScreen, ClearingReachesEveryWrittenCell)
 
 namespace {
 
+// What FormatText shows, and whether a wrap is pending, after `data` is
+// written from column `start` of the top row of a rows x cols screen,
+// placed one character at a time: controls, DEL and C1 codes take no cell,
+// and a wrap at the bottom row scrolls.
+struct OneAtATime {
+    std::string text;
+    bool pending;
+};
+
+OneAtATime placeOneAtATime(int32 rowCount, int32 cols, int32 start, const std::vector<uchar>& data, bool autowrap)
+{
+    std::vector<std::string> rows(size_t(rowCount), std::string(size_t(cols), ' '));
+    int32 row = 0, col = start;
+    bool pending = false;
+    for (uchar c : data) {
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            continue;
+        if (pending && autowrap) {
+            col = 0;
+            if (row == rowCount - 1)
+                rows.erase(rows.begin()), rows.push_back(std::string(size_t(cols), ' '));
+            else
+                row++;
+        }
+        pending = false;
+        rows[size_t(row)][size_t(col)] = char(c);
+        if (col < cols - 1)
+            col++;
+        else
+            pending = true;
+    }
+    OneAtATime out{"", pending && autowrap};
+    for (std::string& r : rows)
+        out.text += r.substr(0, r.find_last_not_of(' ') + 1) + "\n";
+    out.text += "cursor " + std::to_string(row) + " " + std::to_string(col) + "\n";
+    return out;
+}
+
 // Runs of text of every length from every column, ending at a control, at
 // the end of the data or at the edge, with and without autowrap, against a
 // model that places one character at a time. The data is held in a buffer
@@ -225,35 +263,11 @@ TEST(TavScreen, TextRunsMatchOneCharacterAtATime)
                         data.push_back(uchar('a' + i % 26));
                     if (control)
                         data.insert(data.end(), {0x07, 'Z'});
-                    std::vector<std::string> rows(3, std::string(cols, ' '));
-                    int32 row = 0, col = start;
-                    bool pending = false;
-                    for (uchar c : data) {
-                        if (c < 0x20)
-                            continue;
-                        if (pending && autowrap) {
-                            col = 0;
-                            if (row == 2)
-                                rows.erase(rows.begin()), rows.push_back(std::string(cols, ' '));
-                            else
-                                row++;
-                        }
-                        pending = false;
-                        rows[size_t(row)][size_t(col)] = char(c);
-                        if (col < cols - 1)
-                            col++;
-                        else
-                            pending = true;
-                    }
                     TavScreen s(3, cols);
                     s.SetModeFlags(autowrap ? 0u : uint32(TavTerminalInterface::MODE_NO_AUTOWRAP));
                     s.SetCursor(0, start);
                     s.WriteDisplay(data.data(), data.size(), 2);
-                    std::string expected;
-                    for (std::string& r : rows)
-                        expected += r.substr(0, r.find_last_not_of(' ') + 1) + "\n";
-                    expected += "cursor " + std::to_string(row) + " " + std::to_string(col) + "\n";
-                    ASSERT_EQ(FormatText(s), expected) << "autowrap " << autowrap << " start " << start << " length "
+                    ASSERT_EQ(FormatText(s), placeOneAtATime(3, cols, start, data, autowrap).text) << "autowrap " << autowrap << " start " << start << " length "
                                                        << len << " control " << control;
                 }
             }
@@ -465,33 +479,13 @@ TEST(TavScreen, ShortRunsAtEveryLengthAndColumnMatchOneCharacterAtATime)
                     std::vector<uchar> data;
                     for (size_t i = 0; i < len; i++)
                         data.push_back(i == at ? control : uchar('A' + (i * 7 + size_t(start)) % 58));
-                    std::vector<std::string> rows(2, std::string(size_t(cols), ' '));
-                    int32 row = 0, col = start;
-                    bool pending = false;
-                    for (uchar c : data) {
-                        if (c < 0x20 || c >= 0x7f)
-                            continue;
-                        if (pending) {
-                            col = 0;
-                            row++;
-                        }
-                        pending = false;
-                        rows[size_t(row)][size_t(col)] = char(c);
-                        if (col < cols - 1)
-                            col++;
-                        else
-                            pending = true;
-                    }
                     TavScreen s(2, cols);
                     s.SetCursor(0, start);
                     s.WriteDisplay(data.data(), data.size(), 2);
-                    std::string expected;
-                    for (std::string& r : rows)
-                        expected += r.substr(0, r.find_last_not_of(' ') + 1) + "\n";
-                    expected += "cursor " + std::to_string(row) + " " + std::to_string(col) + "\n";
-                    ASSERT_EQ(FormatText(s), expected) << "start " << start << " length " << len << " control "
-                                                       << int(control) << " at " << at;
-                    ASSERT_EQ(s.WrapPending(), pending) << "start " << start << " length " << len;
+                    const OneAtATime model = placeOneAtATime(2, cols, start, data, true);
+                    ASSERT_EQ(FormatText(s), model.text) << "start " << start << " length " << len << " control "
+                                                         << int(control) << " at " << at;
+                    ASSERT_EQ(s.WrapPending(), model.pending) << "start " << start << " length " << len;
                 }
             }
         }
