@@ -416,6 +416,9 @@ std::string floatText(float v)
     return out;
 }
 
+// The readable form of one byte, written out here from the two name tables
+// rather than taken from the library's writer, so that the spelling the
+// library gives is checked against a model of its own.
 std::string nameOf(uchar c)
 {
     if (c <= 0x20)

@@ -53,31 +53,28 @@ def seed(data, ops, cfg):
     return bytes(data) + bytes(reversed(ops)) + bytes([c2, c1])
 
 
-def split_seed(data, cfg_type, screen=True):
-    """The split mode: each block length is one choice byte (0..40)."""
+def block_lengths(total, sizes):
+    """The lengths of blocks that take `total` bytes, cycling through sizes."""
     ops = []
-    left = len(data)
-    sizes = [1, 7, 3, 40, 2, 13]
+    left = total
     i = 0
     while left > 0:
         n = min(sizes[i % len(sizes)], left)
         ops.append(n)
         left -= n
         i += 1
+    return ops
+
+
+def split_seed(data, cfg_type, screen=True):
+    """The split mode: each block length is one choice byte (0..40)."""
+    ops = block_lengths(len(data), [1, 7, 3, 40, 2, 13])
     return seed(data, ops, config(cfg_type, screen, 0, split=True))
 
 
 def derived_seed(data, cfg_type, screen=True):
     """The derived mode: each block length is one choice byte (0..64)."""
-    ops = []
-    left = len(data)
-    sizes = [64, 1, 9, 33, 2]
-    i = 0
-    while left > 0:
-        n = min(sizes[i % len(sizes)], left)
-        ops.append(n)
-        left -= n
-        i += 1
+    ops = block_lengths(len(data), [64, 1, 9, 33, 2])
     c1, _ = config(cfg_type, screen)
     return bytes(data) + bytes(reversed(ops)) + bytes([6 * 8, c1])
 
