@@ -86,7 +86,8 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
       saved_col(0),
       saved_style(0),
       esc_in_string(false),
-      pending_backslash(false)
+      pending_backslash(false),
+      c1_controls(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

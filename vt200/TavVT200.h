@@ -120,6 +120,8 @@ protected:
     // with direct calls and loops over the bytes inside a sequence.
     void receive_virtual(const uchar* data, size_t length);
     void receive_direct(const uchar* data, size_t length);
+    template <bool ByMask>
+    void receive_loop(const uchar* data, size_t length);
     // Parameters, intermediates and the final byte of a control sequence, up
     // to the first byte that needs the byte-at-a-time path.
     const uchar* control_sequence(const uchar* p, const uchar* end);
@@ -177,6 +179,9 @@ protected:
     // An ESC has just closed a control string (the xterm level), so a
     // following '\' is the rest of that ESC \ and is not shown.
     bool pending_backslash;
+    // C1 controls executed since the current block's pass began; the next
+    // block chooses its way of finding specials by it.
+    uint32 c1_controls;
     // The bytes of the last answer sent; reused so that answers allocate
     // nothing once it has room.
     TavString reply_bytes;

@@ -86,6 +86,66 @@ inline const uchar* find_special(const uchar* p, const uchar* const end)
 }
 
 
+#if TAV_SSE2
+// Text that mixes special C1 codes with other bytes of 0x80..0x9f, as UTF-8
+// text does with its continuation bytes, holds candidates of both kinds in
+// no order a branch could learn. For such text the specials of 64 bytes at a
+// time are found at once, and each run takes the next bit of that mask. A
+// mask is valid only within the block it was made from, so each pass over a
+// block keeps its own.
+struct SpecialWindow {
+    const uchar* base = nullptr;  // none yet
+    uint64 mask = 0;              // bit i: base[i] is special
+};
+
+// The specials among the candidates of a window, looked up without a branch
+// on what the table says.
+inline uint64 special_bits(const uchar* at, uint64 candidates)
+{
+    uint64 bits = 0;
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int i = __builtin_ctzll(candidates);
+        bits |= uint64(TavVT200::char_flags[at[i]] != 0) << i;
+    }
+    return bits;
+}
+
+inline uint64 window_candidates(const uchar* at)
+{
+    return uint64(ByteScan::Candidates(at)) | uint64(ByteScan::Candidates(at + 16)) << 16 |
+           uint64(ByteScan::Candidates(at + 32)) << 32 | uint64(ByteScan::Candidates(at + 48)) << 48;
+}
+
+// The first special byte in p..end-1, or end, as find_special answers; bytes
+// from begin on may be read.
+inline const uchar* find_special(const uchar* begin, const uchar* p, const uchar* const end, SpecialWindow& window)
+{
+    for (;;) {
+        // p never moves back within a block.
+        if (window.base != nullptr && size_t(p - window.base) < 64) {
+            const uint64 rest = window.mask >> (p - window.base);
+            if (rest != 0)
+                return p + __builtin_ctzll(rest);
+            p = window.base + 64;
+            if (p >= end)
+                return end;
+        }
+        if (size_t(end - p) >= 64) {
+            window.base = p;
+            window.mask = special_bits(p, window_candidates(p));
+        } else if (size_t(end - begin) >= 64) {
+            // The block's last 64 bytes, those before p left out.
+            const uchar* const last = end - 64;
+            const uint32 skip = uint32(p - last);
+            window.base = last;
+            window.mask = special_bits(last, window_candidates(last) >> skip << skip);
+        } else {
+            return find_special(p, end);
+        }
+    }
+}
+#endif
+
 // In insert mode a run also ends at a C0 control or DEL, which take no cell.
 const ByteScan& specials_and_controls()
 {
@@ -274,8 +334,25 @@ inline const uchar* TavVT200::string_text(const uchar* begin, const uchar* p, co
 
 void TavVT200::receive_direct(const uchar* data, size_t n)
 {
+    // A block after one that held a number of C1 controls is scanned by
+    // mask: those come from text whose other bytes 0x80..0x9f are no
+    // controls. Both ways find the same bytes.
+    const bool by_mask = TAV_SSE2 && c1_controls >= 8;
+    c1_controls = 0;
+    if (by_mask)
+        receive_loop<true>(data, n);
+    else
+        receive_loop<false>(data, n);
+}
+
+template <bool ByMask>
+void TavVT200::receive_loop(const uchar* data, size_t n)
+{
     const uchar* p = data;
     const uchar* const end = data + n;
+#if TAV_SSE2
+    SpecialWindow window;
+#endif
     while (p != end) {
         // The backslash after a string closed by ESC is decided byte by byte.
         if (pending_backslash) {
@@ -283,7 +360,11 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
             // A run of text, then the byte that ended it.
             const uchar* q;
             if (!modes[IRM]) [[likely]] {
+#if TAV_SSE2
+                q = ByMask ? find_special(data, p, end, window) : find_special(p, end);
+#else
                 q = find_special(p, end);
+#endif
                 if (q != p)
                     terminal->WriteDisplay(p, size_t(q - p), TavTerminalInterface::WRITE_MORE_FOLLOWS);
             } else {
@@ -385,6 +466,8 @@ bool TavVT200::EmuRemoteChar(uchar c)
 
     // Only the C0 and C1 controls act before the state's own rules.
     if (c < 0x20 || (c >= 0x80 && c <= 0x9f)) {
+        c1_controls += c >> 7;  // a C1 control as received
+
         // xterm ends a control string at any control character.
         bool esc_ends_string = false;
         if (level == LEVEL_XTERM && state == 7) {

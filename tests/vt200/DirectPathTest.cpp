@@ -281,6 +281,50 @@ TEST(DirectPath, SameOnRandomBytes)
     }
 }
 
+// UTF-8 text as the emulator sees it: its continuation bytes 0x80..0x9f are
+// C1 codes, some executed and some shown, in runs of every length. After a
+// block that executed a number of them the plain emulator finds the specials
+// a window at a time; windows that reach the block's end, blocks shorter than
+// a window and a block of ASCII after such a one are among these.
+TEST(DirectPath, SameOnUtf8TextWhoseContinuationBytesAreC1Codes)
+{
+    std::mt19937 rng(11);
+    auto utf8 = [](std::string& out, uint32 c) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xc0 | c >> 6);
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out += char(0xe0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    };
+    std::string stream;
+    while (stream.size() < (1 << 17)) {
+        const uint32 r = rng() % 100;
+        if (r < 40)
+            utf8(stream, 0x400 + rng() % 0x60);  // Cyrillic
+        else if (r < 55)
+            utf8(stream, 0x3b0 + rng() % 0x20);  // Greek
+        else if (r < 70)
+            utf8(stream, 0x4e00 + rng() % 0x5000);  // CJK
+        else if (r < 95)
+            stream += char('a' + rng() % 26);
+        else if (r < 98)
+            stream += ' ';
+        else if (r < 99)
+            stream += "\r\n";
+        else
+            stream += std::string(100 + rng() % 200, 'x');  // a long stretch without one
+    }
+    for (int32 level : all_levels) {
+        for (uint32 seed = 1; seed <= 3; seed++)
+            ASSERT_EQ(compareInBlocks(level, stream, seed), "") << "seed " << seed;
+    }
+}
+
 // A terminal that feeds bytes back into its emulator from inside a call:
 // each text write or answer that holds a '#', and now and then any other
 // write, answer, cursor move or style change, hands the next echo to
