@@ -273,11 +273,14 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
                 // Most parameters have one or two digits, in no order a
                 // branch could learn: the second is taken without one.
                 if (p != end) {
+                    // Arithmetic, so that the compiler makes no branch of it;
+                    // when there is no second digit p stays on a non-digit
+                    // and the loop for the others does not start.
                     const uint32 second = uint32(*p) - '0';
-                    const bool two = second < 10;
-                    value = two ? value * 10u + second : value;
+                    const uint32 two = second < 10 ? 1u : 0u;
+                    value = value * (1u + 9u * two) + (second & (0u - two));
                     p += two;
-                    while (two && p != end && (c = *p) >= '0' && c <= '9') {
+                    while (p != end && (c = *p) >= '0' && c <= '9') {
                         value = value * 10u + uint32(c - '0');
                         p++;
                     }
