@@ -71,11 +71,11 @@ struct Command {
     // The text of toString(), written to `out` without allocating.
     void writeReadable(TavSequenceWriter& out) const;
 
-private:
     // An introducer, four markers, 64 parameters of at most 11 characters
     // each with its separator, the intermediates and the final byte.
     enum : size_t { HEAD_CAPACITY = 2 + 4 + MAX_PARAMS * 12 + MAX_INTERMEDIATES + 1 };
-    // Writes the sequence up to and including its final byte.
+    // Writes the sequence up to and including its final byte; for a record
+    // without text that is all of toSequence().
     size_t sequenceHead(char (&bytes)[HEAD_CAPACITY]) const;
 };
 

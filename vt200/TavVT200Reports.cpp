@@ -21,6 +21,16 @@ int32 report_position(int32 position, int32 origin)
 
 void TavVT200::sendCommand(const Command& answer)
 {
+    if (answer.type != Command::TYPE_TEXT && answer.data.Length() == 0) {
+        // The answers to requests, keys and mouse reports are short
+        // sequences without text: gathered on the stack, where they also
+        // stay intact should the terminal feed something back into this
+        // emulator before it returns.
+        char bytes[Command::HEAD_CAPACITY];
+        const size_t n = answer.sequenceHead(bytes);
+        terminal->SendToRemote(reinterpret_cast<const uchar*>(bytes), n);
+        return;
+    }
     if (reply_bytes.Length() != 0)
         reply_bytes.SetLength(0);
     answer.appendSequence(reply_bytes);
