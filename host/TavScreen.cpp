@@ -978,6 +978,17 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             continue;
         }
         if (b >= 0xc2 && b <= 0xf4) {
+            // The start of a character that the data splits, held back for
+            // the next write: the emulator cuts text at every C1 control,
+            // continuation bytes included, so this often ends a write.
+            // The row is left stored up to the cursor, as a run would leave it.
+            const size_t left = size_t(end - p);
+            if (left < 3 && (left == 1 || (b >= 0xe0 && int8(p[1]) < -64))) {
+                if ((modeFlags & MODE_NO_AUTOWRAP) == 0 && !wrapPending && cursorCol > rowState[cursorBlock].used)
+                    storeGap(cursorBlock, cursorCol);
+                p = brokenSequence(p, end);
+                continue;
+            }
             // A run of whole UTF-8 characters: decoded in place and stored
             // straight into the row.
             const uchar* q = writeRun(p, end);

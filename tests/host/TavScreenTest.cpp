@@ -493,3 +493,52 @@ TEST(TavScreen, ShortRunsAtEveryLengthAndColumnMatchOneCharacterAtATime)
 }
 
 }  // namespace
+
+namespace {
+
+// A character split over two or three writes comes out as if it had come in
+// one: whole, or, when the bytes do not make one, as the Latin-1 characters
+// of those that are not C1 codes. Each text is cut at every pair of places,
+// from several columns of a narrow screen so that some pieces wrap, each
+// piece in a buffer of its exact size, and a last letter shows what was
+// still held back. Lone lead bytes at the end of a piece are the common
+// case: the emulator cuts text at every C1 control, continuation bytes
+// included.
+TEST(TavScreen, TextCutAnywhereMatchesTextInOnePiece)
+{
+    const std::vector<std::vector<uchar>> texts = {
+        {0xc3, 0xa9, 'a', 0xe4, 0xb8, 0xad, 0xd0, 0xbe},    // two- and three-byte characters
+        {0xf0, 0x9f, 0x98, 0x80, 'b', 0xf4, 0x8f, 0xbf, 0xbf},  // four bytes, the highest code point
+        {0xc2, 0x85, 'c', 0xc2, 0xa0, 0xe8, 0xaa},          // encoded NEL, no-break space, a split end
+        {0xe0, 0x80, 0x80, 0xe0, 0xa4, 0x85, 0xc0, 0xaf},   // overlong, then the smallest three-byte form
+        {0xed, 0xa0, 0x80, 0xed, 0x9f, 0xbf, 0xf4, 0x90, 0x80, 0x80},  // surrogate, U+D7FF, above U+10FFFF
+        {0xd0, 0xd1, 0x82, 0xac, 0xe6, 0x97, 'd', 0xf5, 0xe5},  // lead after lead, stray and cut continuations
+        {'e', 0xe6, 0x9c, 0x0d, 0xe6, 0x9c, 0xac, 0x07, 0xcf},  // controls inside and after characters
+    };
+    const int32 cols = 5;
+    for (const std::vector<uchar>& text : texts) {
+        for (int32 start = 0; start < cols; start++) {
+            std::vector<uchar> whole = text;
+            whole.push_back('Z');
+            TavScreen one(3, cols);
+            one.SetCursor(0, start);
+            one.WriteDisplay(whole.data(), whole.size(), 2);
+            const std::string expected = FormatText(one);
+            for (size_t i = 0; i <= text.size(); i++) {
+                for (size_t j = i; j <= text.size(); j++) {
+                    TavScreen s(3, cols);
+                    s.SetCursor(0, start);
+                    for (auto [from, to] : {std::pair{size_t(0), i}, std::pair{i, j}, std::pair{j, whole.size()}}) {
+                        std::vector<uchar> piece(whole.begin() + ptrdiff_t(from), whole.begin() + ptrdiff_t(to));
+                        s.WriteDisplay(piece.data(), piece.size(), 2);
+                    }
+                    ASSERT_EQ(FormatText(s), expected) << "text " << (&text - texts.data()) << " start " << start
+                                                       << " cut at " << i << " and " << j;
+                    ASSERT_EQ(s.WrapPending(), one.WrapPending());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
