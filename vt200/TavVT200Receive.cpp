@@ -144,6 +144,14 @@ inline const uchar* find_special(const uchar* begin, const uchar* p, const uchar
         }
     }
 }
+#else
+// Without SSE2 every block takes the plain scan.
+struct SpecialWindow {};
+
+inline const uchar* find_special(const uchar*, const uchar* p, const uchar* const end, SpecialWindow&)
+{
+    return find_special(p, end);
+}
 #endif
 
 // In insert mode a run also ends at a C0 control or DEL, which take no cell.
@@ -271,11 +279,10 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
                 uint32 value = uint32(cmd.params[i]) * 10u + uint32(c - '0');
                 p++;
                 // Most parameters have one or two digits, in no order a
-                // branch could learn: the second is taken without one.
+                // branch could learn: the second is taken by arithmetic, of
+                // which the compiler makes no branch. Without a second digit
+                // p stays on a non-digit, and the loop for more does not start.
                 if (p != end) {
-                    // Arithmetic, so that the compiler makes no branch of it;
-                    // when there is no second digit p stays on a non-digit
-                    // and the loop for the others does not start.
                     const uint32 second = uint32(*p) - '0';
                     const uint32 two = second < 10 ? 1u : 0u;
                     value = value * (1u + 9u * two) + (second & (0u - two));
@@ -353,9 +360,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n)
 {
     const uchar* p = data;
     const uchar* const end = data + n;
-#if TAV_SSE2
     SpecialWindow window;
-#endif
     while (p != end) {
         // The backslash after a string closed by ESC is decided byte by byte.
         if (pending_backslash) {
@@ -363,11 +368,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n)
             // A run of text, then the byte that ended it.
             const uchar* q;
             if (!modes[IRM]) [[likely]] {
-#if TAV_SSE2
                 q = ByMask ? find_special(data, p, end, window) : find_special(p, end);
-#else
-                q = find_special(p, end);
-#endif
                 if (q != p)
                     terminal->WriteDisplay(p, size_t(q - p), TavTerminalInterface::WRITE_MORE_FOLLOWS);
             } else {
