@@ -11,6 +11,7 @@
 
 class BMessage;
 class BView;
+class TavTerminalExtension;
 class TavTerminalInterface;
 
 // Settings of a configurable object.
@@ -67,8 +68,21 @@ struct EmulatorAddon {
     TavEmulatorInterface* (*alloc_emulator)(const char* name, TavTerminalInterface& terminal);
 };
 
-// The interface version that hosts check.
+// The interface version of a record that ends at alloc_emulator.
 #define TAV_EMULATOR_INTERFACE_VERSION 1
+
+// A record of interface_version TAV_EMULATOR_INTERFACE_EXTENDED or later is
+// the first member of this one, and the fields after it follow. A host that
+// knows only the first version reads no further than alloc_emulator.
+struct EmulatorAddonExtended {
+    EmulatorAddon base;
+    // The same allocation for a host whose terminal offers the extension
+    // (framework/TavTerminalExtension.h): the emulator uses it as far as the
+    // terminal's ExtensionVersion() goes.
+    TavEmulatorInterface* (*alloc_extended)(const char* name, TavTerminalExtension& terminal);
+};
+
+#define TAV_EMULATOR_INTERFACE_EXTENDED 2
 
 // The one entry point a host looks up in an emulator image.
 typedef const EmulatorAddon* (*GetEmulatorAddonFunc)();

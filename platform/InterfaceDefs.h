@@ -15,6 +15,13 @@ enum : uint32 {
     B_MOUSE_MOVED = TAV_FOURCC('_', 'M', 'M', 'V'),
     B_MOUSE_UP = TAV_FOURCC('_', 'M', 'U', 'P'),
     B_VIEW_RESIZED = TAV_FOURCC('_', 'V', 'R', 'S'),
+    // The wheel turned: "be:wheel_delta_y" (int32, negative away from the
+    // user, that is up), "where" (BPoint, the pointer), "modifiers".
+    B_MOUSE_WHEEL_CHANGED = TAV_FOURCC('_', 'M', 'W', 'C'),
+    // The window gained or lost the focus: "active" (int32, 1 or 0).
+    B_WINDOW_ACTIVATED = TAV_FOURCC('_', 'A', 'C', 'T'),
+    // Text pasted by the user: "text" (string, UTF-8).
+    B_PASTE = TAV_FOURCC('P', 'S', 'T', 'E'),
 };
 
 // Field types of a message.
