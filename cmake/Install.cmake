@@ -7,7 +7,7 @@
 # (`cmake --install <build> --component addon`).
 include(GNUInstallDirs)
 
-install(TARGETS TavVT200 TavPlatform
+install(TARGETS TavVT200 TavXTerm TavPlatform
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT addon)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/
@@ -16,6 +16,7 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/
 install(FILES
   ${PROJECT_SOURCE_DIR}/framework/TavTerminalInterface.h
   ${PROJECT_SOURCE_DIR}/framework/TavEmulatorInterface.h
+  ${PROJECT_SOURCE_DIR}/framework/TavTerminalExtension.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tav/framework COMPONENT addon)
 
 # The pkg-config file finds the prefix from its own place, so that the tree

@@ -77,7 +77,9 @@ const char* const TavVT200::mode_names[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_
 #undef TAV_VT200_MODE_ABBRVS
 #undef TAV_VT200_MODE_NAMES
 
-TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
+TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level) : TavVT200(terminal, level, PROFILE_VT, nullptr) {}
+
+TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, TavTerminalExtension* extension)
     : TavEmulator(terminal),
       state(0),
       level(level),
@@ -87,7 +89,9 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
       saved_style(0),
       esc_in_string(false),
       pending_backslash(false),
-      c1_controls(0)
+      c1_controls(0),
+      profile(profile == PROFILE_XTERM256 ? PROFILE_XTERM256 : PROFILE_VT),
+      extension(extension)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;
@@ -107,5 +111,9 @@ TavVT200::~TavVT200() {}
 
 void TavVT200::AttachTerminal(TavTerminalInterface& terminal)
 {
+    // The extension stays only with the terminal it belongs to: another
+    // terminal may offer none, and nothing here can tell.
+    if (extension != nullptr && static_cast<TavTerminalInterface*>(extension) != &terminal)
+        extension = nullptr;
     TavEmulator::AttachTerminal(terminal);
 }

@@ -4,6 +4,7 @@
 #define TAV_VT200_TAV_VT200_H
 
 #include "framework/TavEmulator.h"
+#include "framework/TavTerminalExtension.h"
 #include "vt200/Command.h"
 
 // The thirty terminal modes, one row each: the mode (its index and
@@ -54,6 +55,16 @@ public:
         LEVEL_VT52 = 5,
     };
 
+    // Emulation profiles (`profile`). The seven types of the first image are
+    // the 8-bit terminals of their levels: C1 controls, eight colours. The
+    // xterm-256color type is xterm as today's programs know it: UTF-8 text,
+    // character sets, 256 and direct colours, the alternate screen, left and
+    // right margins, and xterm's keys and mouse.
+    enum : int32 {
+        PROFILE_VT = 0,
+        PROFILE_XTERM256 = 1,
+    };
+
     // Index of a mode in the mode tables, `modes` and `saved_modes`.
     enum OperatingMode : int32 {
 #define TAV_VT200_MODE_INDEX(mode, flags, value, initial, name) mode,
@@ -96,8 +107,13 @@ public:
     static uchar char_flags[256];
 
     static const EmulatorAddon AddonInterface;
+    // The record of the second image, of the xterm-256color type alone.
+    static const EmulatorAddonExtended XTermAddonInterface;
 
     TavVT200(TavTerminalInterface& terminal, int32 level);
+    // An emulator of a profile; with the host's extension (which is the
+    // terminal too) when extension is not null.
+    TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, TavTerminalExtension* extension);
     ~TavVT200() override;
 
     void AttachTerminal(TavTerminalInterface& terminal) override;
@@ -185,6 +201,10 @@ protected:
     // The bytes of the last answer sent; reused so that answers allocate
     // nothing once it has room.
     TavString reply_bytes;
+    int32 profile;
+    // The terminal's extension, the same object as `terminal`; null when the
+    // host offers none or the emulator was attached to another terminal.
+    TavTerminalExtension* extension;
 };
 
 #endif

@@ -76,5 +76,7 @@ const EmulatorAddon TavVT200::AddonInterface = {
 
 const EmulationTypeInfo* TavVT200::EmulationType() const
 {
+    if (profile == PROFILE_XTERM256)
+        return XTermAddonInterface.base.emulation_type(0);
     return DoEmulationType(level);
 }

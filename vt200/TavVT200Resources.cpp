@@ -20,16 +20,29 @@ struct Resource {
 };
 
 // MIME strings keep their NUL, as the platform stores them.
+// The same block describes each image; the second image (xterm-256color) is
+// built with TAV_XTERM_IMAGE and names itself apart.
+#ifdef TAV_XTERM_IMAGE
+constexpr char app_signature[] = "application/x-vnd.TAV.XTermEmulatorAddon";
+#else
 constexpr char app_signature[] = "application/x-vnd.TAV.EmulatorAddon";
+#endif
 constexpr char file_type[] = "application/x-vnd.Be-elfexecutable";
 
 // A flattened message with no fields: the add-on handles no file types.
 constexpr char no_file_types[] = {'G', 'S', 'M', 'T', 0, 0, 0, 0, 0, 0, 0, 0};
 
+#ifdef TAV_XTERM_IMAGE
+constexpr char short_version[] = "XTerm (UTF-8, 256 colours) emulator addon";
+constexpr char long_version[] = "XTerm (UTF-8, 256 colours) emulator addon 1.0.0, Tav Software.";
+constexpr uint32 version_major = 1, version_middle = 0;
+#else
 constexpr char short_version[] = "VT50/VT100/VT200/XTerm emulator addon";
 constexpr char long_version[] =
     "VT50/VT100/VT200/XTerm emulator addon 2.1.0, Nov 30 2000, Tav Software. "
     "More information at http://www.tavsoftware.example/";
+constexpr uint32 version_major = 2, version_middle = 1;
+#endif
 
 struct VersionInfo {
     uint32 major, middle, minor, variety, internal;
@@ -39,7 +52,7 @@ struct VersionInfo {
 // The add-on's own version, then the version of the system it was made for;
 // variety 5 is a final release.
 constexpr VersionInfo versions[] = {
-    {2, 1, 0, 5, 0, short_version, long_version},
+    {version_major, version_middle, 0, 5, 0, short_version, long_version},
     {4, 0, 0, 5, 0, "", ""},
 };
 
