@@ -54,7 +54,7 @@ uchar TavVT200::char_flags[256] = {
     /* f_ */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-// The mode tables, all made from the rows of TAV_VT200_MODES: which
+// The mode tables, all made from the rows of TAV_VT200_ALL_MODES: which
 // parameter of SM/RM (with which private marker) selects each mode, and its
 // value after a reset. The last four of the five (0, 2) rows are reached only
 // by name (ESC = and ESC > for DECKPAM).
@@ -64,12 +64,12 @@ uchar TavVT200::char_flags[256] = {
 #define TAV_VT200_MODE_INITS(mode, flags, value, initial, name) initial,
 #define TAV_VT200_MODE_ABBRVS(mode, flags, value, initial, name) #mode,
 #define TAV_VT200_MODE_NAMES(mode, flags, value, initial, name) name,
-const TavVT200::ModeInfo TavVT200::mode_table[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_INFO)};
-const int32 TavVT200::mode_flags[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_FLAGS)};
-const int32 TavVT200::mode_values[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_VALUES)};
-const uchar TavVT200::mode_inits[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_INITS)};
-const char* const TavVT200::mode_abbrvs[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_ABBRVS)};
-const char* const TavVT200::mode_names[MODE_COUNT] = {TAV_VT200_MODES(TAV_VT200_MODE_NAMES)};
+const TavVT200::ModeInfo TavVT200::mode_table[MODE_COUNT] = {TAV_VT200_ALL_MODES(TAV_VT200_MODE_INFO)};
+const int32 TavVT200::mode_flags[MODE_COUNT] = {TAV_VT200_ALL_MODES(TAV_VT200_MODE_FLAGS)};
+const int32 TavVT200::mode_values[MODE_COUNT] = {TAV_VT200_ALL_MODES(TAV_VT200_MODE_VALUES)};
+const uchar TavVT200::mode_inits[MODE_COUNT] = {TAV_VT200_ALL_MODES(TAV_VT200_MODE_INITS)};
+const char* const TavVT200::mode_abbrvs[MODE_COUNT] = {TAV_VT200_ALL_MODES(TAV_VT200_MODE_ABBRVS)};
+const char* const TavVT200::mode_names[MODE_COUNT] = {TAV_VT200_ALL_MODES(TAV_VT200_MODE_NAMES)};
 #undef TAV_VT200_MODE_INFO
 #undef TAV_VT200_MODE_FLAGS
 #undef TAV_VT200_MODE_VALUES
@@ -91,7 +91,11 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       pending_backslash(false),
       c1_controls(0),
       profile(profile == PROFILE_XTERM256 ? PROFILE_XTERM256 : PROFILE_VT),
-      extension(extension)
+      extension(extension),
+      pen(),
+      charsets(),
+      last_graphic(),
+      last_graphic_length(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

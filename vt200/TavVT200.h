@@ -45,6 +45,27 @@
     ROW(DECOLR,   0,    2, 0, "One-shot locator report")    \
     ROW(DECPLR,   0,    2, 0, "Pixel-unit locator reports")
 
+// The modes that only the xterm-256color profile knows, after the thirty:
+// to the seven types of the first image their numbers stay unknown.
+#define TAV_XTERM_MODES(ROW)                                \
+    /*  mode     flags value init name */                   \
+    ROW(XTMCBM,   8,   12, 0, "Cursor blink")               \
+    ROW(DECLRMM,  8,   69, 0, "Left/right margin")          \
+    ROW(XTMBEM,   8, 1002, 0, "Button-event mouse")         \
+    ROW(XTMAEM,   8, 1003, 0, "Any-event mouse")            \
+    ROW(XTMFEM,   8, 1004, 0, "Focus events")               \
+    ROW(XTMSGRM,  8, 1006, 0, "SGR mouse encoding")         \
+    ROW(XTMMETA,  8, 1034, 0, "Meta sets eighth bit")       \
+    ROW(XTMMESC,  8, 1036, 0, "Meta sends escape")          \
+    ROW(XTMAESC,  8, 1039, 0, "Alt sends escape")           \
+    ROW(XTMASCM,  8, 1047, 0, "Alternate screen, cleared")  \
+    ROW(XTMSCM,   8, 1048, 0, "Cursor save")                \
+    ROW(XTMASSM,  8, 1049, 0, "Alternate screen and cursor")\
+    ROW(XTMBPM,   8, 2004, 0, "Bracketed paste")            \
+    ROW(XTMSOM,   8, 2026, 0, "Synchronized output")
+
+#define TAV_VT200_ALL_MODES(ROW) TAV_VT200_MODES(ROW) TAV_XTERM_MODES(ROW)
+
 class TavVT200 : public TavEmulator {
 public:
     // Emulation levels (`level`).
@@ -65,10 +86,14 @@ public:
         PROFILE_XTERM256 = 1,
     };
 
-    // Index of a mode in the mode tables, `modes` and `saved_modes`.
+    // Index of a mode in the mode tables, `modes` and `saved_modes`; the
+    // first VT_MODE_COUNT are the modes of every profile.
     enum OperatingMode : int32 {
 #define TAV_VT200_MODE_INDEX(mode, flags, value, initial, name) mode,
         TAV_VT200_MODES(TAV_VT200_MODE_INDEX)
+        VT_MODE_COUNT,
+        VT_MODE_LAST = VT_MODE_COUNT - 1,
+        TAV_XTERM_MODES(TAV_VT200_MODE_INDEX)
 #undef TAV_VT200_MODE_INDEX
         MODE_COUNT
     };
@@ -126,8 +151,10 @@ public:
     bool EmuRemoteChar(uchar c) override;
     const uchar* EmuRemoteNextSpecial(const uchar* data, size_t length) override;
 
-    // The first index of the mode table with these flags and this value, or -1.
+    // The first index of the mode table with these flags and this value, or
+    // -1: among the modes of every profile, or those the profile knows.
     static int32 find_mode(int32 flags, int32 value);
+    static int32 find_mode(int32 flags, int32 value, int32 profile);
 
 protected:
     void reset_state();
@@ -205,6 +232,26 @@ protected:
     // The terminal's extension, the same object as `terminal`; null when the
     // host offers none or the emulator was attached to another terminal.
     TavTerminalExtension* extension;
+
+    // The state of the xterm-256color profile, which the others leave alone.
+    bool xterm256() const { return profile == PROFILE_XTERM256; }
+    // The rendition SGR builds up; apply_pen hands it to the terminal, whole
+    // through the extension, else as the nearest style and eight colours.
+    TavPen pen;
+    void apply_pen();
+    // The character sets: G0 to G3 (each a Charset code), the ones invoked
+    // into GL and GR, and a single shift (SS2, SS3) for the next character.
+    struct CharsetState {
+        uchar g[4];
+        uint8 gl;
+        uint8 gr;
+        int8 single_shift;  // -1 none, else 2 or 3
+    };
+    CharsetState charsets;
+    void reset_charsets();
+    // The last graphic character shown, as UTF-8, for REP.
+    uchar last_graphic[4];
+    uint8 last_graphic_length;
 };
 
 #endif

@@ -5,7 +5,13 @@
 
 int32 TavVT200::find_mode(int32 flags, int32 value)
 {
-    for (int32 i = 0; i < MODE_COUNT; i++) {
+    return find_mode(flags, value, PROFILE_VT);
+}
+
+int32 TavVT200::find_mode(int32 flags, int32 value, int32 profile)
+{
+    const int32 known = profile == PROFILE_XTERM256 ? int32(MODE_COUNT) : int32(VT_MODE_COUNT);
+    for (int32 i = 0; i < known; i++) {
         if (mode_table[i].flags == flags && mode_table[i].value == value)
             return i;
     }
