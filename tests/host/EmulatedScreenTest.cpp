@@ -15,6 +15,12 @@ struct ScreenCase {
     const char* screen;               // 4 rows of 10 columns, text format
 };
 
+// Test lists and failures show a case by its name and type.
+void PrintTo(const ScreenCase& c, std::ostream* os)
+{
+    *os << c.name << " (" << c.type << ")";
+}
+
 const ScreenCase screen_cases[] = {
     // Writing, line feed and carriage return.
     {"plain", "XTERM", {"abc"}, "abc\n\n\n\ncursor 0 3\n"},

@@ -9,152 +9,113 @@
 #include "VT200Driver.h"
 
 using tavtest::escapeBytes;
+using tavtest::SequenceCase;
 using tavtest::VT200Driver;
 
 namespace {
 
-struct CsiCase {
-    const char* bytes;
-    const char* calls;  // the calls that change something, without the closing FlushDisplay()
-    int32 row = 10, col = 20;
-    int32 top = 0, bottom = 23, left = 0, right = 79;
-    bool origin = false;  // DECOM set beforehand, without its cursor move
-    const char* debug = "";
-    uint16 style = 0;
+// Each case starts with the cursor at row 10, column 20.
+const tavtest::Start csi_start = {.row = 10, .col = 20};
+
+class CsiCase : public tavtest::SequenceTest {};
+
+TEST_P(CsiCase, Run)
+{
+    tavtest::runSequence(GetParam(), csi_start);
+}
+
+// clang-format off
+const SequenceCase cursor_and_editing_cases[] = {
+    // The count rule: absent, 0 and negative all mean one.
+    {.bytes = "\e[A",      .calls = "SetCursor(9,20)\n"},
+    {.bytes = "\e[0A",     .calls = "SetCursor(9,20)\n"},
+    {.bytes = "\e[5A",     .calls = "SetCursor(5,20)\n"},
+    {.bytes = "\e[A",      .calls = "SetCursor(-1,0)\n", .start = {.row = 0, .col = 0}},
+    {.bytes = "\e[3B",     .calls = "SetCursor(13,20)\n"},
+    {.bytes = "\e[C",      .calls = "SetCursor(10,21)\n"},
+    {.bytes = "\e[4D",     .calls = "SetCursor(10,16)\n"},
+    {.bytes = "\e[@",      .calls = "InsertChars(20,20,' ',0)\n"},
+    {.bytes = "\e[3@",     .calls = "InsertChars(20,22,' ',0)\n"},
+    {.bytes = "\e[4P",     .calls = "DeleteChars(10,13,' ',0)\n", .start = {.col = 10}},
+    {.bytes = "\e[0P",     .calls = "DeleteChars(10,10,' ',0)\n", .start = {.col = 10}},
+    {.bytes = "\e[X",      .calls = "EraseChars(20,20,' ',0)\n"},
+    {.bytes = "\e[7X",     .calls = "EraseChars(20,26,' ',0)\n"},
+    // Next and preceding line scroll the region at its margins.
+    {.bytes = "\e[E",      .calls = "SetCursor(11,0)\n"},
+    {.bytes = "\e[3E",     .calls = "ScrollRegion(-1)\nSetCursor(23,0)\n", .start = {.row = 21}},
+    {.bytes = "\e[F",      .calls = "SetCursor(9,0)\n"},
+    {.bytes = "\e[2F",     .calls = "ScrollRegion(1)\nSetCursor(5,0)\n", .start = {.row = 6, .top = 5}},
+    // Cursor position: each coordinate only when given.
+    {.bytes = "\e[H",      .calls = "SetCursor(0,0)\n"},
+    {.bytes = "\e[5H",     .calls = "SetCursor(4,20)\n"},
+    {.bytes = "\e[;5H",    .calls = "SetCursor(10,4)\n"},
+    {.bytes = "\e[5;H",    .calls = "SetCursor(4,-1)\n"},
+    {.bytes = "\e[0;0H",   .calls = "SetCursor(-1,-1)\n"},
+    {.bytes = "\e[10;20f", .calls = "SetCursor(9,19)\n"},
+    {.bytes = "\e[H",      .calls = "SetCursor(5,3)\n", .start = {.top = 5, .bottom = 10, .left = 3, .origin = true}},
+    {.bytes = "\e[20;5H",  .calls = "SetCursor(10,4)\n", .start = {.top = 5, .bottom = 10, .origin = true}},
+    {.bytes = "\e[3;60f",  .calls = "SetCursor(7,50)\n", .start = {.top = 5, .bottom = 10, .left = 2, .right = 50, .origin = true}},
+    {.bytes = "\e[;0H",    .calls = "SetCursor(10,1)\n", .start = {.top = 5, .bottom = 10, .left = 2, .right = 50, .origin = true}},
+    // Forward tabulation over the stops every eight columns.
+    {.bytes = "\e[2I",     .calls = "SetCursor(10,16)\n", .start = {.col = 3}},
+    {.bytes = "\e[2I",     .calls = "SetCursor(10,24)\n", .start = {.col = 8}},
+    {.bytes = "\e[I",      .calls = "SetCursor(10,79)\n", .start = {.col = 75}},
+    {.bytes = "\e[I",      .calls = "SetCursor(10,79)\n", .start = {.col = 79}},
+    {.bytes = "\e[I",      .calls = "SetCursor(10,30)\n", .start = {.col = 90, .right = 30}},
+    {.bytes = "\e[I",      .calls = "SetCursor(10,511)\n", .start = {.col = 505, .right = 1000}},
+    {.bytes = "\e[3I",     .calls = "SetCursor(10,16)\n", .start = {.col = -50}},
+    // Erasing in display and line; 2 J scrolls the region empty.
+    {.bytes = "\e[J",      .calls = "EraseToScreenEnd(' ',5)\n", .start = {.style = 5}},
+    {.bytes = "\e[0J",     .calls = "EraseToScreenEnd(' ',0)\n"},
+    {.bytes = "\e[1J",     .calls = "EraseToScreenStart(' ',0)\n"},
+    {.bytes = "\e[2J",     .calls = "ScrollRegion(-6)\n", .start = {.top = 5, .bottom = 10}},
+    {.bytes = "\e[3J",     .calls = ""},
+    {.bytes = "\e[K",      .calls = "EraseToLineEnd(' ',9)\n", .start = {.style = 9}},
+    {.bytes = "\e[1K",     .calls = "EraseToLineStart(' ',0)\n"},
+    {.bytes = "\e[2K",     .calls = "EraseLine(' ',0)\n"},
+    {.bytes = "\e[3K",     .calls = ""},
+    // Lines: a given 0 stays 0.
+    {.bytes = "\e[L",      .calls = "ScrollLines(10,23,1)\n"},
+    {.bytes = "\e[0L",     .calls = "ScrollLines(10,23,0)\n"},
+    {.bytes = "\e[4L",     .calls = "ScrollLines(10,15,4)\n", .start = {.bottom = 15}},
+    {.bytes = "\e[L",      .calls = "ScrollLines(0,23,1)\n", .start = {.row = -3}},
+    {.bytes = "\e[M",      .calls = "ScrollLines(10,23,-1)\n"},
+    {.bytes = "\e[0M",     .calls = "ScrollLines(10,23,0)\n"},
+    {.bytes = "\e[3M",     .calls = "ScrollLines(10,23,-3)\n"},
 };
-
-std::string withoutFlush(std::string calls)
-{
-    static const std::string flush = "FlushDisplay()\n";
-    if (calls.size() >= flush.size() && calls.compare(calls.size() - flush.size(), flush.size(), flush) == 0)
-        calls.erase(calls.size() - flush.size());
-    return calls;
-}
-
-void runCases(const CsiCase* cases, size_t count, int32 level = TavVT200::LEVEL_VT220)
-{
-    for (size_t i = 0; i < count; i++) {
-        const CsiCase& c = cases[i];
-        VT200Driver d(level);
-        d.term.cursorRow = c.row;
-        d.term.cursorCol = c.col;
-        d.term.regionTop = c.top;
-        d.term.regionBottom = c.bottom;
-        d.term.regionLeft = c.left;
-        d.term.regionRight = c.right;
-        d.term.style = c.style;
-        d.emu().modes[TavVT200::DECOM] = c.origin;
-        EXPECT_EQ(withoutFlush(d.run(c.bytes)), c.calls) << "bytes: " << escapeBytes(c.bytes);
-        EXPECT_EQ(d.debug(), c.debug) << "bytes: " << escapeBytes(c.bytes);
-        EXPECT_EQ(d.emu().state, 0) << "bytes: " << escapeBytes(c.bytes);
-    }
-}
-
-template <size_t N>
-void runCases(const CsiCase (&cases)[N], int32 level = TavVT200::LEVEL_VT220)
-{
-    runCases(cases, N, level);
-}
-
-}  // namespace
-
-TEST(Csi, CursorMotionAndEditing)
-{
-    // clang-format off
-    const CsiCase cases[] = {
-        // The count rule: absent, 0 and negative all mean one.
-        {.bytes = "\e[A",       .calls = "SetCursor(9,20)\n"},
-        {.bytes = "\e[0A",      .calls = "SetCursor(9,20)\n"},
-        {.bytes = "\e[5A",      .calls = "SetCursor(5,20)\n"},
-        {.bytes = "\e[A",       .calls = "SetCursor(-1,0)\n", .row = 0, .col = 0},
-        {.bytes = "\e[3B",      .calls = "SetCursor(13,20)\n"},
-        {.bytes = "\e[C",       .calls = "SetCursor(10,21)\n"},
-        {.bytes = "\e[4D",      .calls = "SetCursor(10,16)\n"},
-        {.bytes = "\e[@",       .calls = "InsertChars(20,20,' ',0)\n"},
-        {.bytes = "\e[3@",      .calls = "InsertChars(20,22,' ',0)\n"},
-        {.bytes = "\e[4P",      .calls = "DeleteChars(10,13,' ',0)\n", .col = 10},
-        {.bytes = "\e[0P",      .calls = "DeleteChars(10,10,' ',0)\n", .col = 10},
-        {.bytes = "\e[X",       .calls = "EraseChars(20,20,' ',0)\n"},
-        {.bytes = "\e[7X",      .calls = "EraseChars(20,26,' ',0)\n"},
-        // Next and preceding line scroll the region at its margins.
-        {.bytes = "\e[E",       .calls = "SetCursor(11,0)\n"},
-        {.bytes = "\e[3E",      .calls = "ScrollRegion(-1)\nSetCursor(23,0)\n", .row = 21},
-        {.bytes = "\e[F",       .calls = "SetCursor(9,0)\n"},
-        {.bytes = "\e[2F",      .calls = "ScrollRegion(1)\nSetCursor(5,0)\n", .row = 6, .top = 5},
-        // Cursor position: each coordinate only when given.
-        {.bytes = "\e[H",       .calls = "SetCursor(0,0)\n"},
-        {.bytes = "\e[5H",      .calls = "SetCursor(4,20)\n"},
-        {.bytes = "\e[;5H",     .calls = "SetCursor(10,4)\n"},
-        {.bytes = "\e[5;H",     .calls = "SetCursor(4,-1)\n"},
-        {.bytes = "\e[0;0H",    .calls = "SetCursor(-1,-1)\n"},
-        {.bytes = "\e[10;20f",  .calls = "SetCursor(9,19)\n"},
-        {.bytes = "\e[H",       .calls = "SetCursor(5,3)\n", .top = 5, .bottom = 10, .left = 3, .origin = true},
-        {.bytes = "\e[20;5H",   .calls = "SetCursor(10,4)\n", .top = 5, .bottom = 10, .origin = true},
-        {.bytes = "\e[3;60f",   .calls = "SetCursor(7,50)\n", .top = 5, .bottom = 10, .left = 2, .right = 50, .origin = true},
-        {.bytes = "\e[;0H",     .calls = "SetCursor(10,1)\n", .top = 5, .bottom = 10, .left = 2, .right = 50, .origin = true},
-        // Forward tabulation over the stops every eight columns.
-        {.bytes = "\e[2I",      .calls = "SetCursor(10,16)\n", .col = 3},
-        {.bytes = "\e[2I",      .calls = "SetCursor(10,24)\n", .col = 8},
-        {.bytes = "\e[I",       .calls = "SetCursor(10,79)\n", .col = 75},
-        {.bytes = "\e[I",       .calls = "SetCursor(10,79)\n", .col = 79},
-        {.bytes = "\e[I",       .calls = "SetCursor(10,30)\n", .col = 90, .right = 30},
-        {.bytes = "\e[I",       .calls = "SetCursor(10,511)\n", .col = 505, .right = 1000},
-        {.bytes = "\e[3I",      .calls = "SetCursor(10,16)\n", .col = -50},
-        // Erasing in display and line; 2 J scrolls the region empty.
-        {.bytes = "\e[J",       .calls = "EraseToScreenEnd(' ',5)\n", .style = 5},
-        {.bytes = "\e[0J",      .calls = "EraseToScreenEnd(' ',0)\n"},
-        {.bytes = "\e[1J",      .calls = "EraseToScreenStart(' ',0)\n"},
-        {.bytes = "\e[2J",      .calls = "ScrollRegion(-6)\n", .top = 5, .bottom = 10},
-        {.bytes = "\e[3J",      .calls = ""},
-        {.bytes = "\e[K",       .calls = "EraseToLineEnd(' ',9)\n", .style = 9},
-        {.bytes = "\e[1K",      .calls = "EraseToLineStart(' ',0)\n"},
-        {.bytes = "\e[2K",      .calls = "EraseLine(' ',0)\n"},
-        {.bytes = "\e[3K",      .calls = ""},
-        // Lines: a given 0 stays 0.
-        {.bytes = "\e[L",       .calls = "ScrollLines(10,23,1)\n"},
-        {.bytes = "\e[0L",      .calls = "ScrollLines(10,23,0)\n"},
-        {.bytes = "\e[4L",      .calls = "ScrollLines(10,15,4)\n", .bottom = 15},
-        {.bytes = "\e[L",       .calls = "ScrollLines(0,23,1)\n", .row = -3},
-        {.bytes = "\e[M",       .calls = "ScrollLines(10,23,-1)\n"},
-        {.bytes = "\e[0M",      .calls = "ScrollLines(10,23,0)\n"},
-        {.bytes = "\e[3M",      .calls = "ScrollLines(10,23,-3)\n"},
-    };
-    // clang-format on
-    runCases(cases);
-}
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(CursorMotionAndEditing, CsiCase, testing::ValuesIn(cursor_and_editing_cases),
+                         tavtest::caseName);
 
 // Huge parameters give saturated positions, never a signed overflow; the
 // terminal then keeps the cursor on its screen.
-TEST(Csi, PositionsSaturate)
-{
-    // clang-format off
-    const CsiCase cases[] = {
-        {.bytes = "\e[2147483647A",            .calls = "SetCursor(-2147483637,20)\n"},
-        {.bytes = "\e[2147483647A",            .calls = "SetCursor(-2147483648,20)\n", .row = -10},
-        {.bytes = "\e[2147483647B",            .calls = "SetCursor(2147483647,20)\n"},
-        {.bytes = "\e[2147483647C",            .calls = "SetCursor(10,2147483647)\n"},
-        {.bytes = "\e[2147483647D",            .calls = "SetCursor(10,-2147483648)\n", .col = -10},
-        {.bytes = "\e[2147483647@",            .calls = "InsertChars(20,2147483647,' ',0)\n"},
-        {.bytes = "\e[2147483647P",            .calls = "DeleteChars(20,2147483647,' ',0)\n"},
-        {.bytes = "\e[2147483647X",            .calls = "EraseChars(20,2147483647,' ',0)\n"},
-        {.bytes = "\e[2147483647E",            .calls = "ScrollRegion(-2147483634)\nSetCursor(23,0)\n"},
-        {.bytes = "\e[2147483647E",            .calls = "ScrollRegion(-2147483648)\nSetCursor(-5,0)\n", .row = 10, .bottom = -5},
-        {.bytes = "\e[2147483647F",            .calls = "ScrollRegion(2147483647)\nSetCursor(5,0)\n", .row = -10, .top = 5},
-        // Digits that pass 2^31 wrap in the record: 2^31 reads as -2^31, 2^32-1 as -1.
-        {.bytes = "\e[4294967295A",            .calls = "SetCursor(9,20)\n"},
-        {.bytes = "\e[2147483648;2147483648H", .calls = "SetCursor(-2147483648,-2147483648)\n"},
-        {.bytes = "\e[2147483647;2147483647H", .calls = "SetCursor(10,79)\n", .top = 5, .bottom = 10, .origin = true},
-        {.bytes = "\e[2147483647;2147483647H", .calls = "SetCursor(2147483646,2147483646)\n"},
-        {.bytes = "\e[2147483647I",            .calls = "SetCursor(10,79)\n"},
-        {.bytes = "\e[2J",                     .calls = "ScrollRegion(-2147483648)\n", .top = INT_MIN, .bottom = INT_MAX},
-        {.bytes = "\e[2147483647L",            .calls = "ScrollLines(10,23,2147483647)\n"},
-        {.bytes = "\e[2147483648M",            .calls = "ScrollLines(10,23,2147483647)\n"},
-        {.bytes = "\e[2147483647M",            .calls = "ScrollLines(10,23,-2147483647)\n"},
-        {.bytes = "\e[2147483648;2147483647r", .calls = "SetScrollRegion(-2147483648,2147483646)\nSetCursor(0,0)\n"},
-    };
-    // clang-format on
-    runCases(cases);
-}
+// clang-format off
+const SequenceCase saturating_cases[] = {
+    {.bytes = "\e[2147483647A",            .calls = "SetCursor(-2147483637,20)\n"},
+    {.bytes = "\e[2147483647A",            .calls = "SetCursor(-2147483648,20)\n", .start = {.row = -10}},
+    {.bytes = "\e[2147483647B",            .calls = "SetCursor(2147483647,20)\n"},
+    {.bytes = "\e[2147483647C",            .calls = "SetCursor(10,2147483647)\n"},
+    {.bytes = "\e[2147483647D",            .calls = "SetCursor(10,-2147483648)\n", .start = {.col = -10}},
+    {.bytes = "\e[2147483647@",            .calls = "InsertChars(20,2147483647,' ',0)\n"},
+    {.bytes = "\e[2147483647P",            .calls = "DeleteChars(20,2147483647,' ',0)\n"},
+    {.bytes = "\e[2147483647X",            .calls = "EraseChars(20,2147483647,' ',0)\n"},
+    {.bytes = "\e[2147483647E",            .calls = "ScrollRegion(-2147483634)\nSetCursor(23,0)\n"},
+    {.bytes = "\e[2147483647E",            .calls = "ScrollRegion(-2147483648)\nSetCursor(-5,0)\n", .start = {.row = 10, .bottom = -5}},
+    {.bytes = "\e[2147483647F",            .calls = "ScrollRegion(2147483647)\nSetCursor(5,0)\n", .start = {.row = -10, .top = 5}},
+    // Digits that pass 2^31 wrap in the record: 2^31 reads as -2^31, 2^32-1 as -1.
+    {.bytes = "\e[4294967295A",            .calls = "SetCursor(9,20)\n"},
+    {.bytes = "\e[2147483648;2147483648H", .calls = "SetCursor(-2147483648,-2147483648)\n"},
+    {.bytes = "\e[2147483647;2147483647H", .calls = "SetCursor(10,79)\n", .start = {.top = 5, .bottom = 10, .origin = true}},
+    {.bytes = "\e[2147483647;2147483647H", .calls = "SetCursor(2147483646,2147483646)\n"},
+    {.bytes = "\e[2147483647I",            .calls = "SetCursor(10,79)\n"},
+    {.bytes = "\e[2J",                     .calls = "ScrollRegion(-2147483648)\n", .start = {.top = INT_MIN, .bottom = INT_MAX}},
+    {.bytes = "\e[2147483647L",            .calls = "ScrollLines(10,23,2147483647)\n"},
+    {.bytes = "\e[2147483648M",            .calls = "ScrollLines(10,23,2147483647)\n"},
+    {.bytes = "\e[2147483647M",            .calls = "ScrollLines(10,23,-2147483647)\n"},
+    {.bytes = "\e[2147483648;2147483647r", .calls = "SetScrollRegion(-2147483648,2147483646)\nSetCursor(0,0)\n"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(PositionsSaturate, CsiCase, testing::ValuesIn(saturating_cases), tavtest::caseName);
 
 TEST(Csi, ModeOperations)
 {
@@ -173,7 +134,7 @@ TEST(Csi, ModeOperations)
     EXPECT_EQ(d.debug(), "");
 
     d.clear();
-    EXPECT_EQ(d.run("\e[?4h"), "SetModeFlags(0x1)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\e[?4h"), "SetModeFlags(0x1)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n");
     EXPECT_TRUE(d.emu().modes[TavVT200::DECSCLM]);
     d.feed("\e[>4h");
     EXPECT_EQ(d.debug(), "TavVT200: Unknown Mode: 4 (Flags=4, Op=1)\n");
@@ -190,7 +151,7 @@ TEST(Csi, ModeOperations)
 
     // Without parameters nothing happens; intermediates are not looked at.
     d.clear();
-    EXPECT_EQ(d.run("\e[h\e[?l\e[?s\e[?r"), "FlushDisplay()\n");
+    EXPECT_EQ(d.run("\e[h\e[?l\e[?s\e[?r"), "");
     d.feed("\e[?1$l");
     EXPECT_FALSE(d.emu().modes[TavVT200::DECCKM]);
     EXPECT_EQ(d.debug(), "");
@@ -200,51 +161,42 @@ TEST(Csi, ModeOperations)
     EXPECT_EQ(d.debug(), "TavVT200: Unknown CSI: ESC [ > 1 s\nTavVT200: Unknown CSI: ESC [ < ? 1 r\n");
 }
 
-TEST(Csi, RequestsAndReports)
-{
-    // clang-format off
-    const CsiCase cases[] = {
-        {.bytes = "\e[c",      .calls = "SendToRemote(\"\\e[?62c\")\n"},
-        {.bytes = "\e[0c",     .calls = "SendToRemote(\"\\e[?62c\")\n"},
-        {.bytes = "\e[1c",     .calls = "", .debug = "TavVT200: Unknown DA: ESC [ 1 c\n"},
-        {.bytes = "\e[0;0c",   .calls = "", .debug = "TavVT200: Unknown DA: ESC [ 0 ; 0 c\n"},
-        {.bytes = "\e[>c",     .calls = "SendToRemote(\"\\e[>1;10;0c\")\n"},
-        {.bytes = "\e[>0c",    .calls = "SendToRemote(\"\\e[>1;10;0c\")\n"},
-        {.bytes = "\e[>1c",    .calls = "", .debug = "TavVT200: Unknown DA: ESC [ > 1 c\n"},
-        {.bytes = "\e[=c",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ = c\n"},
-        {.bytes = "\e[5n",     .calls = "SendToRemote(\"\\e[0n\")\n"},
-        {.bytes = "\e[6;99n",  .calls = "SendToRemote(\"\\e[11;21R\")\n"},
-        {.bytes = "\e[?15n",   .calls = "SendToRemote(\"\\e[?13n\")\n"},
-        {.bytes = "\e[?25n",   .calls = "SendToRemote(\"\\e[?21n\")\n"},
-        {.bytes = "\e[?5$n",   .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ ? 5 $ n\n"},
-        {.bytes = "\e[>5n",    .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ > 5 n\n"},
-        {.bytes = "\e[x",      .calls = "SendToRemote(\"\\e[2;1;1;120;120;1;0x\")\n"},
-        {.bytes = "\e[1x",     .calls = "SendToRemote(\"\\e[2;1;1;120;120;1;0x\")\n"},
-        {.bytes = "\e[1q",     .calls = ""},
-        {.bytes = "\e[q",      .calls = ""},
-        // DECSTBM passes the margins on unchecked and homes the cursor.
-        {.bytes = "\e[5;20r",  .calls = "SetScrollRegion(4,19)\nSetCursor(0,0)\n"},
-        {.bytes = "\e[r",      .calls = "SetScrollRegion(0,23)\nSetCursor(0,0)\n"},
-        {.bytes = "\e[0r",     .calls = "SetScrollRegion(-1,23)\nSetCursor(0,0)\n"},
-        {.bytes = "\e[;9r",    .calls = "SetScrollRegion(0,8)\nSetCursor(0,0)\n"},
-        {.bytes = "\e[5;20r",  .calls = "SetScrollRegion(4,19)\nSetCursor(4,6)\n", .left = 6, .origin = true},
-        // DECTST: only the power-up test is run, as a hard reset.
-        {.bytes = "\e[4;0y",   .calls = ""},
-        {.bytes = "\e[2y",     .calls = ""},
-        {.bytes = "\e[2;0;0y", .calls = ""},
-    };
-    // clang-format on
-    runCases(cases);
-}
-
-TEST(Csi, PrimaryAttributesFollowTheScreenWidth)
-{
-    VT200Driver d;
-    d.term.setSize(24, 132);
-    EXPECT_EQ(d.run("\e[c"), "SendToRemote(\"\\e[?62;1c\")\nFlushDisplay()\n");
-    VT200Driver x(TavVT200::LEVEL_XTERM);
-    EXPECT_EQ(x.run("\e[c"), "SendToRemote(\"\\e[?6c\")\nFlushDisplay()\n");
-}
+// clang-format off
+const SequenceCase request_cases[] = {
+    {.bytes = "\e[c",      .calls = "SendToRemote(\"\\e[?62c\")\n"},
+    {.bytes = "\e[0c",     .calls = "SendToRemote(\"\\e[?62c\")\n"},
+    {.bytes = "\e[1c",     .calls = "", .debug = "TavVT200: Unknown DA: ESC [ 1 c\n"},
+    {.bytes = "\e[0;0c",   .calls = "", .debug = "TavVT200: Unknown DA: ESC [ 0 ; 0 c\n"},
+    {.bytes = "\e[>c",     .calls = "SendToRemote(\"\\e[>1;10;0c\")\n"},
+    {.bytes = "\e[>0c",    .calls = "SendToRemote(\"\\e[>1;10;0c\")\n"},
+    {.bytes = "\e[>1c",    .calls = "", .debug = "TavVT200: Unknown DA: ESC [ > 1 c\n"},
+    {.bytes = "\e[=c",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ = c\n"},
+    {.bytes = "\e[5n",     .calls = "SendToRemote(\"\\e[0n\")\n"},
+    {.bytes = "\e[6;99n",  .calls = "SendToRemote(\"\\e[11;21R\")\n"},
+    {.bytes = "\e[?15n",   .calls = "SendToRemote(\"\\e[?13n\")\n"},
+    {.bytes = "\e[?25n",   .calls = "SendToRemote(\"\\e[?21n\")\n"},
+    {.bytes = "\e[?5$n",   .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ ? 5 $ n\n"},
+    {.bytes = "\e[>5n",    .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ > 5 n\n"},
+    {.bytes = "\e[x",      .calls = "SendToRemote(\"\\e[2;1;1;120;120;1;0x\")\n"},
+    {.bytes = "\e[1x",     .calls = "SendToRemote(\"\\e[2;1;1;120;120;1;0x\")\n"},
+    {.bytes = "\e[1q",     .calls = ""},
+    {.bytes = "\e[q",      .calls = ""},
+    // DECSTBM passes the margins on unchecked and homes the cursor.
+    {.bytes = "\e[5;20r",  .calls = "SetScrollRegion(4,19)\nSetCursor(0,0)\n"},
+    {.bytes = "\e[r",      .calls = "SetScrollRegion(0,23)\nSetCursor(0,0)\n"},
+    {.bytes = "\e[0r",     .calls = "SetScrollRegion(-1,23)\nSetCursor(0,0)\n"},
+    {.bytes = "\e[;9r",    .calls = "SetScrollRegion(0,8)\nSetCursor(0,0)\n"},
+    {.bytes = "\e[5;20r",  .calls = "SetScrollRegion(4,19)\nSetCursor(4,6)\n", .start = {.left = 6, .origin = true}},
+    // The primary answer tells a 132-column screen; xterm answers as a VT102.
+    {.bytes = "\e[c",      .calls = "SendToRemote(\"\\e[?62;1c\")\n", .start = {.cols = 132}},
+    {.level = TavVT200::LEVEL_XTERM, .bytes = "\e[c", .calls = "SendToRemote(\"\\e[?6c\")\n"},
+    // DECTST: only the power-up test is run, as a hard reset.
+    {.bytes = "\e[4;0y",   .calls = ""},
+    {.bytes = "\e[2y",     .calls = ""},
+    {.bytes = "\e[2;0;0y", .calls = ""},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(RequestsAndReports, CsiCase, testing::ValuesIn(request_cases), tavtest::caseName);
 
 TEST(Csi, ResetsDropTheSequenceAndResetTheTerminal)
 {
@@ -253,7 +205,7 @@ TEST(Csi, ResetsDropTheSequenceAndResetTheTerminal)
     for (const char* bytes : {"\e[2;0y", "\e[2;y"}) {
         VT200Driver d;
         d.feed("\e[?1h\e[4h");
-        EXPECT_EQ(withoutFlush(d.run(bytes)), hard) << escapeBytes(bytes);
+        EXPECT_EQ(d.run(bytes), hard) << escapeBytes(bytes);
         EXPECT_FALSE(d.emu().modes[TavVT200::DECCKM]);
         EXPECT_FALSE(d.emu().modes[TavVT200::IRM]);
         EXPECT_EQ(d.emu().state, 0);
@@ -261,13 +213,13 @@ TEST(Csi, ResetsDropTheSequenceAndResetTheTerminal)
     for (const char* bytes : {"\e[!p", "\e[2!p", "\e[1;2;3!p"}) {
         VT200Driver d;
         d.feed("\e[?1h");
-        EXPECT_EQ(withoutFlush(d.run(bytes)), soft) << escapeBytes(bytes);
+        EXPECT_EQ(d.run(bytes), soft) << escapeBytes(bytes);
         EXPECT_FALSE(d.emu().modes[TavVT200::DECCKM]);
         EXPECT_EQ(d.emu().state, 0);
     }
     // With a marker it is another sequence.
     VT200Driver d;
-    EXPECT_EQ(withoutFlush(d.run("\e[?!p")), "");
+    EXPECT_EQ(d.run("\e[?!p"), "");
     EXPECT_EQ(d.debug(), "TavVT200: Unknown CSI: ESC [ ? ! p\n");
 }
 
@@ -291,29 +243,30 @@ TEST(Csi, TabClear)
         EXPECT_FALSE(stop);
     // With no stops left, HT goes to the right margin.
     d.term.cursorCol = 0;
-    EXPECT_EQ(d.run("\t"), "SetCursor(0,79)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\t"), "SetCursor(0,79)\n");
     EXPECT_EQ(d.debug(), "");
 }
 
-TEST(Csi, UnrecognisedSequencesAreReported)
+TEST(Csi, UnrecognisedFinalsAreReported)
 {
     for (char final : std::string("sGNOSTZdeit`abjkouvwz{|}~")) {
-        VT200Driver d;
-        EXPECT_EQ(d.run(std::string("\e[") + final), "FlushDisplay()\n");
-        EXPECT_EQ(d.debug(), std::string("TavVT200: Unknown CSI: ESC [ ") + final + "\n");
+        const std::string bytes = std::string("\e[") + final;
+        tavtest::runSequence({.bytes = bytes, .debug = "TavVT200: Unknown CSI: ESC [ " + std::string(1, final) + "\n"});
     }
-    // clang-format off
-    const CsiCase cases[] = {
-        {.bytes = "\e[1$p",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 1 $ p\n"},
-        {.bytes = "\e[>1;2m",   .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ > 1 ; 2 m\n"},
-        {.bytes = "\e[ q",      .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ [] q\n"},
-        {.bytes = "\e[!!p",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ ! ! p\n"},
-        {.bytes = "\e[?5W",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ ? 5 W\n"},
-        {.bytes = "\e[;;X\e[Y", .calls = "EraseChars(20,20,' ',0)\n", .debug = "TavVT200: Unknown CSI: ESC [ Y\n"},
-    };
-    // clang-format on
-    runCases(cases);
 }
+
+// clang-format off
+const SequenceCase unrecognised_cases[] = {
+    {.bytes = "\e[1$p",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 1 $ p\n"},
+    {.bytes = "\e[>1;2m",   .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ > 1 ; 2 m\n"},
+    {.bytes = "\e[ q",      .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ [] q\n"},
+    {.bytes = "\e[!!p",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ ! ! p\n"},
+    {.bytes = "\e[?5W",     .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ ? 5 W\n"},
+    {.bytes = "\e[;;X\e[Y", .calls = "EraseChars(20,20,' ',0)\n", .debug = "TavVT200: Unknown CSI: ESC [ Y\n"},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(UnrecognisedSequencesAreReported, CsiCase, testing::ValuesIn(unrecognised_cases),
+                         tavtest::caseName);
 
 // Every final byte with every set of private markers, several intermediates
 // and parameter lists that are absent, zero, huge, negative or 64 long: each
@@ -414,3 +367,5 @@ TEST(Csi, SplitAnywhere)
                               "\e[>c\e[6n", "\e[!p", "\e[2;0y", "\e[1$p"})
         EXPECT_EQ(tavtest::splitMismatch(TavVT200::LEVEL_VT220, bytes), "");
 }
+
+}  // namespace

@@ -60,12 +60,12 @@ TEST(Modes, OriginModeHomesTheCursor)
     d.term.regionLeft = 3;
     d.term.cursorRow = 9;
     d.term.cursorCol = 9;
-    EXPECT_EQ(d.run("\x1b[?6h"), "SetCursor(5,3)\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[?6s"), "FlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[?6l"), "SetCursor(0,0)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\x1b[?6h"), "SetCursor(5,3)\n");
+    EXPECT_EQ(d.run("\x1b[?6s"), "");
+    EXPECT_EQ(d.run("\x1b[?6l"), "SetCursor(0,0)\n");
     // A restore homes again, even when it changes nothing.
-    EXPECT_EQ(d.run("\x1b[?6r"), "SetCursor(5,3)\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[?6r"), "SetCursor(5,3)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\x1b[?6r"), "SetCursor(5,3)\n");
+    EXPECT_EQ(d.run("\x1b[?6r"), "SetCursor(5,3)\n");
 }
 
 TEST(Modes, MouseModesExcludeOneAnother)
@@ -95,16 +95,16 @@ TEST(Modes, TerminalFlagsAndLineEndings)
 {
     VT200Driver d(VT220, [](RecordingTerminal& t) { t.modeFlags = 0x122; });
     // Only the four owned bits change.
-    EXPECT_EQ(d.run("\x1b[?25l"), "SetModeFlags(0x132)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[?25h"), "SetModeFlags(0x122)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\x1b[?25l"), "SetModeFlags(0x132)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n");
+    EXPECT_EQ(d.run("\x1b[?25h"), "SetModeFlags(0x122)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n");
     EXPECT_EQ(d.run("\x1b[?4;5h"),
               "SetModeFlags(0x123)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
-              "SetModeFlags(0x12b)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[?7l"), "SetModeFlags(0x12f)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[20h"), "SetModeFlags(0x12f)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\\n\")\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x1b[20l"), "SetModeFlags(0x12f)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nFlushDisplay()\n");
+              "SetModeFlags(0x12b)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n");
+    EXPECT_EQ(d.run("\x1b[?7l"), "SetModeFlags(0x12f)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n");
+    EXPECT_EQ(d.run("\x1b[20h"), "SetModeFlags(0x12f)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\\n\")\n");
+    EXPECT_EQ(d.run("\x1b[20l"), "SetModeFlags(0x12f)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n");
     // Recorded-only modes touch nothing.
-    EXPECT_EQ(d.run("\x1b[?3h\x1b[2h\x1b[12h\x1b[?47h"), "FlushDisplay()\n");
+    EXPECT_EQ(d.run("\x1b[?3h\x1b[2h\x1b[12h\x1b[?47h"), "");
     EXPECT_TRUE(d.emu().modes[TavVT200::DECCOLM]);
     EXPECT_TRUE(d.emu().modes[TavVT200::KAM]);
     EXPECT_FALSE(d.emu().modes[TavVT200::DECKPAM]);
@@ -230,7 +230,7 @@ TEST(Modes, LevelsAndAnsiMode)
     VT200Driver vt100(TavVT200::LEVEL_VT100);
     vt100.feed("\x1b[?2l");
     EXPECT_FALSE(vt100.emu().modes[TavVT200::DECANM]);
-    EXPECT_EQ(vt100.run("\x1b" "D"), "SetCursor(0,0)\nFlushDisplay()\n");
+    EXPECT_EQ(vt100.run("\x1b" "D"), "SetCursor(0,0)\n");
     vt100.feed("\x1b" "c");
     EXPECT_TRUE(vt100.emu().modes[TavVT200::DECANM]);
 }

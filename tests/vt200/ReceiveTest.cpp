@@ -14,6 +14,7 @@
 
 namespace {
 
+using tavtest::SequenceCase;
 using tavtest::splitMismatch;
 using tavtest::VT200Driver;
 
@@ -23,57 +24,36 @@ const int32 VT100 = TavVT200::LEVEL_VT100;
 const int32 VT52 = TavVT200::LEVEL_VT52;
 const int32 all_levels[] = {XTERM, VT220, VT100, VT52};
 
-struct Case {
-    const char* name;
-    int32 level;
-    std::string bytes;
-    std::string calls;  // without queries
-    std::string debug = "";
-    int32 cursorRow = 0;
-    int32 cursorCol = 0;
+class ReceiveCase : public tavtest::SequenceTest {};
+
+TEST_P(ReceiveCase, Run)
+{
+    tavtest::runSequence(GetParam());
+}
+
+const SequenceCase text_cases[] = {
+    {"text", VT220, "abc", "WriteDisplay(\"abc\",2)\n"},
+    {"empty block", VT220, "", ""},
+    {"text around a control", VT220, "ab\ncd", "WriteDisplay(\"ab\",2)\nWriteDisplay(\"\\n\",2)\nWriteDisplay(\"cd\",2)\n"},
+    // BEL, CR, NUL and DEL are the terminal's to show.
+    {"bell cr nul", VT220, std::string("a\x07\r\0b", 5), "WriteDisplay(\"a\\x07\\r\\x00b\",2)\n"},
+    {"DEL", VT220, "\x7f", "WriteDisplay(\"\\x7f\",2)\n"},
+    // C1 codes outside special_chars are text in ground state.
+    {"0x80 in ground", VT220, "\x80", "WriteDisplay(\"\\x80\",2)\n"},
+    {"utf-8 text", VT220, "\xc3\xa9t\xc3\xa9", "WriteDisplay(\"\\xc3\\xa9t\\xc3\\xa9\",2)\n"},
 };
-
-void runCases(const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        auto setup = [&](VT200Driver& d) {
-            d.term.cursorRow = c.cursorRow;
-            d.term.cursorCol = c.cursorCol;
-        };
-        VT200Driver d(c.level);
-        setup(d);
-        EXPECT_EQ(d.run(c.bytes), c.calls) << c.name;
-        EXPECT_EQ(d.debug(), c.debug) << c.name;
-        EXPECT_EQ(d.emu().state, 0) << c.name;
-        EXPECT_EQ(splitMismatch(c.level, c.bytes, setup), "") << c.name;
-    }
-}
-
-TEST(Receive, TextRunsAndFlush)
-{
-    runCases({
-        {"text", VT220, "abc", "WriteDisplay(\"abc\",2)\nFlushDisplay()\n"},
-        {"empty block", VT220, "", "FlushDisplay()\n"},
-        {"text around a control", VT220, "ab\ncd", "WriteDisplay(\"ab\",2)\nWriteDisplay(\"\\n\",2)\nWriteDisplay(\"cd\",2)\nFlushDisplay()\n"},
-        // BEL, CR, NUL and DEL are the terminal's to show.
-        {"bell cr nul", VT220, std::string("a\x07\r\0b", 5), "WriteDisplay(\"a\\x07\\r\\x00b\",2)\nFlushDisplay()\n"},
-        {"DEL", VT220, "\x7f", "WriteDisplay(\"\\x7f\",2)\nFlushDisplay()\n"},
-        // C1 codes outside special_chars are text in ground state.
-        {"0x80 in ground", VT220, "\x80", "WriteDisplay(\"\\x80\",2)\nFlushDisplay()\n"},
-        {"utf-8 text", VT220, "\xc3\xa9t\xc3\xa9", "WriteDisplay(\"\\xc3\\xa9t\\xc3\\xa9\",2)\nFlushDisplay()\n"},
-    });
-}
+INSTANTIATE_TEST_SUITE_P(TextRunsAndFlush, ReceiveCase, testing::ValuesIn(text_cases), tavtest::caseName);
 
 TEST(Receive, InsertModeOpensRoom)
 {
     VT200Driver d(VT220);
     d.emu().modes[TavVT200::IRM] = true;
     d.term.cursorCol = 10;
-    EXPECT_EQ(d.run("hello"), "InsertChars(10,14,' ',128)\nWriteDisplay(\"hello\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("hello"), "InsertChars(10,14,' ',128)\nWriteDisplay(\"hello\",2)\n");
     // A control character (DEL among them) takes no cell, also when it is
     // shown from inside a sequence.
-    EXPECT_EQ(d.run("\x1b[\r"), "WriteDisplay(\"\\r\",2)\nFlushDisplay()\n");
-    EXPECT_EQ(d.run("\x7f"), "WriteDisplay(\"\\x7f\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("\x1b[\r"), "WriteDisplay(\"\\r\",2)\n");
+    EXPECT_EQ(d.run("\x7f"), "WriteDisplay(\"\\x7f\",2)\n");
     d.feed("\x18");  // cancels the open sequence
     // Controls inside a run split it: each printing piece gets room where it
     // lands, so the text after a CR does not overwrite the room opened for
@@ -82,7 +62,7 @@ TEST(Receive, InsertModeOpensRoom)
     EXPECT_EQ(d.run("ab\rX\x07Y"),
               "InsertChars(0,1,' ',128)\nWriteDisplay(\"ab\",2)\nWriteDisplay(\"\\r\",2)\n"
               "InsertChars(0,0,' ',128)\nWriteDisplay(\"X\",2)\nWriteDisplay(\"\\x07\",2)\n"
-              "InsertChars(0,0,' ',128)\nWriteDisplay(\"Y\",2)\nFlushDisplay()\n");
+              "InsertChars(0,0,' ',128)\nWriteDisplay(\"Y\",2)\n");
 }
 
 TEST(Receive, InsertModeFindsEveryControlInALongRun)
@@ -106,91 +86,79 @@ TEST(Receive, InsertModeFindsEveryControlInALongRun)
             piece(0, k);
             expected += "WriteDisplay(\"" + tavtest::escapeBytes(run.substr(k, 1)) + "\",2)\n";
             piece(k + 1, run.size());
-            EXPECT_EQ(d.run(run), expected + "FlushDisplay()\n") << int(control) << " at " << k;
+            EXPECT_EQ(d.run(run), expected) << int(control) << " at " << k;
         }
     }
 }
 
-TEST(Receive, ControlCharacters)
-{
-    runCases({
-        {"ENQ answers ACK", VT220, "\x05", "SendToRemote(\"\\x06\")\nFlushDisplay()\n"},
-        {"BS", VT220, "\b", "SetCursor(3,6)\nFlushDisplay()\n", "", 3, 7},
-        {"BS at column 0", VT220, "\b", "SetCursor(3,0)\nFlushDisplay()\n", "", 3, 0},
-        {"LF VT FF", VT220, "\n\x0b\x0c",
-         "WriteDisplay(\"\\n\",2)\nWriteDisplay(\"\\n\",2)\nWriteDisplay(\"\\n\",2)\nFlushDisplay()\n"},
-        {"SO SI DC1 DC3", VT220, "\x0e\x0f\x11\x13", "FlushDisplay()\n"},
-        {"CAN", VT220, "\x18", "FlushDisplay()\n"},
-        {"SUB", VT220, "\x1a", "SetStyle(1)\nWriteDisplay(\"?\",2)\nSetStyle(0)\nFlushDisplay()\n"},
-        {"NEL as C1", VT220, "\x85", "SetCursor(4,0)\nFlushDisplay()\n", "", 3, 7},
-        {"IND as C1", VT220, "\x84", "SetCursor(4,7)\nFlushDisplay()\n", "", 3, 7},
-        {"RI as C1", VT220, "\x8d", "SetCursor(2,7)\nFlushDisplay()\n", "", 3, 7},
-        {"SS2 SS3 ignored", VT220, "\x8e\x8f", "FlushDisplay()\n"},
-        {"CSI as C1", VT220, "\x9b" "2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
-        {"ST alone", VT220, "\x9c", "FlushDisplay()\n", "TavVT200: String terminator outside of string.\n"},
-        {"VT52 cursor address", VT52, "\x1bY\x25\x30", "SetCursor(5,16)\nFlushDisplay()\n"},
-        // Positions go to the terminal as they are.
-        {"VT52 address below 0", VT52, "\x1bY\x01\x02", "SetCursor(-31,-30)\nFlushDisplay()\n"},
-    });
-}
+const SequenceCase control_cases[] = {
+    {"ENQ answers ACK", VT220, "\x05", "SendToRemote(\"\\x06\")\n"},
+    {"BS", VT220, "\b", "SetCursor(3,6)\n", "", {.row = 3, .col = 7}},
+    {"BS at column 0", VT220, "\b", "SetCursor(3,0)\n", "", {.row = 3, .col = 0}},
+    {"LF VT FF", VT220, "\n\x0b\x0c",
+     "WriteDisplay(\"\\n\",2)\nWriteDisplay(\"\\n\",2)\nWriteDisplay(\"\\n\",2)\n"},
+    {"SO SI DC1 DC3", VT220, "\x0e\x0f\x11\x13", ""},
+    {"CAN", VT220, "\x18", ""},
+    {"SUB", VT220, "\x1a", "SetStyle(1)\nWriteDisplay(\"?\",2)\nSetStyle(0)\n"},
+    {"NEL as C1", VT220, "\x85", "SetCursor(4,0)\n", "", {.row = 3, .col = 7}},
+    {"IND as C1", VT220, "\x84", "SetCursor(4,7)\n", "", {.row = 3, .col = 7}},
+    {"RI as C1", VT220, "\x8d", "SetCursor(2,7)\n", "", {.row = 3, .col = 7}},
+    {"SS2 SS3 ignored", VT220, "\x8e\x8f", ""},
+    {"CSI as C1", VT220, "\x9b" "2J", "ScrollRegion(-24)\n"},
+    {"ST alone", VT220, "\x9c", "", "TavVT200: String terminator outside of string.\n"},
+    {"VT52 cursor address", VT52, "\x1bY\x25\x30", "SetCursor(5,16)\n"},
+    // Positions go to the terminal as they are.
+    {"VT52 address below 0", VT52, "\x1bY\x01\x02", "SetCursor(-31,-30)\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ControlCharacters, ReceiveCase, testing::ValuesIn(control_cases), tavtest::caseName);
 
-TEST(Receive, HorizontalTab)
-{
-    struct TabCase {
-        int32 col, right;
-        bool noStops;
-        int32 expect;
-    } cases[] = {
-        {0, 79, false, 8},     {3, 79, false, 8},     {8, 79, false, 16},
-        {75, 79, false, 79},   {79, 79, false, 79},   {100, 79, false, 79},
-        {0, 600, true, 512},   {511, 600, false, 512}, {600, 900, false, 601},
-        {0, 5, true, 5},
-        // A column left of the screen tabs as column 0 does.
-        {-14, 79, false, 8},
-    };
-    for (const TabCase& c : cases) {
-        VT200Driver d(VT220);
-        d.term.cursorRow = 2;
-        d.term.cursorCol = c.col;
-        d.term.regionRight = c.right;
-        if (c.noStops)
-            for (bool& stop : d.emu().tab_stops)
-                stop = false;
-        EXPECT_EQ(d.run("\t"), "SetCursor(2," + std::to_string(c.expect) + ")\nFlushDisplay()\n")
-            << c.col << " " << c.right;
-    }
-}
+// HT goes to the next stop left of the right margin, or to the margin.
+// "\e[3g" clears every stop first.
+const SequenceCase tab_cases[] = {
+    {"from column 0", VT220, "\t", "SetCursor(2,8)\n", "", {.row = 2, .col = 0}},
+    {"from column 3", VT220, "\t", "SetCursor(2,8)\n", "", {.row = 2, .col = 3}},
+    {"from a stop", VT220, "\t", "SetCursor(2,16)\n", "", {.row = 2, .col = 8}},
+    {"past the last stop", VT220, "\t", "SetCursor(2,79)\n", "", {.row = 2, .col = 75}},
+    {"at the margin", VT220, "\t", "SetCursor(2,79)\n", "", {.row = 2, .col = 79}},
+    {"beyond the margin", VT220, "\t", "SetCursor(2,79)\n", "", {.row = 2, .col = 100}},
+    {"no stops, margin beyond the table", VT220, "\t", "SetCursor(2,512)\n", "", {.before = "\e[3g", .row = 2, .col = 0, .right = 600}},
+    {"from the last column of the table", VT220, "\t", "SetCursor(2,512)\n", "", {.row = 2, .col = 511, .right = 600}},
+    {"beyond the table", VT220, "\t", "SetCursor(2,601)\n", "", {.row = 2, .col = 600, .right = 900}},
+    {"no stops", VT220, "\t", "SetCursor(2,5)\n", "", {.before = "\e[3g", .row = 2, .col = 0, .right = 5}},
+    // A column left of the screen tabs as column 0 does.
+    {"left of the screen", VT220, "\t", "SetCursor(2,8)\n", "", {.row = 2, .col = -14}},
+};
+INSTANTIATE_TEST_SUITE_P(HorizontalTab, ReceiveCase, testing::ValuesIn(tab_cases), tavtest::caseName);
 
-TEST(Receive, ControlsInsideSequencesByLevel)
-{
-    runCases({
-        // The VT terminals execute the control and go on with the sequence.
-        {"CR in CSI", VT220, "\x1b[2\rJ", "WriteDisplay(\"\\r\",2)\nScrollRegion(-24)\nFlushDisplay()\n"},
-        {"BS in CSI", VT100, "\x1b[2\bJ", "SetCursor(0,4)\nScrollRegion(-24)\nFlushDisplay()\n", "", 0, 5},
-        {"LF in CSI", VT220, "\x1b[2\nJ", "WriteDisplay(\"\\n\",2)\nScrollRegion(-24)\nFlushDisplay()\n"},
-        {"ENQ in CSI", VT220, "\x1b[2\x05J", "SendToRemote(\"\\x06\")\nScrollRegion(-24)\nFlushDisplay()\n"},
-        {"CR after ESC", VT220, "\x1b\rD", "WriteDisplay(\"\\r\",2)\nSetCursor(1,0)\nFlushDisplay()\n"},
-        // xterm abandons the sequence at BS, HT, LF, VT, FF, SO and SI.
-        {"BS in CSI, xterm", XTERM, "\x1b[2\bJ", "SetCursor(0,4)\nWriteDisplay(\"J\",2)\nFlushDisplay()\n", "", 0, 5},
-        {"LF in CSI, xterm", XTERM, "\x1b[2\nJ", "WriteDisplay(\"\\n\",2)\nWriteDisplay(\"J\",2)\nFlushDisplay()\n"},
-        {"SO in CSI, xterm", XTERM, "\x1b[2\x0eJ", "WriteDisplay(\"J\",2)\nFlushDisplay()\n"},
-        {"CR in CSI, xterm", XTERM, "\x1b[2\rJ", "WriteDisplay(\"\\r\",2)\nScrollRegion(-24)\nFlushDisplay()\n"},
-        {"ENQ in CSI, xterm", XTERM, "\x1b[2\x05J", "SendToRemote(\"\\x06\")\nScrollRegion(-24)\nFlushDisplay()\n"},
-        // CAN and SUB cancel at every level.
-        {"CAN in CSI", VT220, "\x1b[2\x18J", "WriteDisplay(\"J\",2)\nFlushDisplay()\n"},
-        {"SUB in CSI", VT100, "\x1b[2\x1aJ",
-         "SetStyle(1)\nWriteDisplay(\"?\",2)\nSetStyle(0)\nWriteDisplay(\"J\",2)\nFlushDisplay()\n"},
-        {"CAN in VT52 address", VT52, "\x1bY\x18" "ab", "WriteDisplay(\"ab\",2)\nFlushDisplay()\n"},
-        // A C1 byte inside a sequence is run as its ESC form.
-        {"0x80 in CSI", VT220, "\x1b[2\x80J", "ScrollRegion(-24)\nFlushDisplay()\n", "TavVT200: Unknown ESC \"ESC @\"\n"},
-        {"CSI restarts CSI", VT220, "\x1b[5\x9b" "2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
-        {"C1 CSI after ESC", VT220, "\x1b\x9b" "2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
-        {"ESC restarts", VT220, "\x1b[5\x1b[2J", "ScrollRegion(-24)\nFlushDisplay()\n"},
-        // In VT52 mode 0x20..0x2f after ESC are finals.
-        {"ESC ( B in ANSI mode", VT220, "\x1b(B", "FlushDisplay()\n", "TavVT200: Unknown ESC \"ESC ( B\"\n"},
-        {"ESC ( in VT52 mode", VT52, "\x1b(B", "WriteDisplay(\"B\",2)\nFlushDisplay()\n", "TavVT200: Unknown ESC \"ESC (\"\n"},
-    });
-}
+const SequenceCase inside_sequence_cases[] = {
+    // The VT terminals execute the control and go on with the sequence.
+    {"CR in CSI", VT220, "\x1b[2\rJ", "WriteDisplay(\"\\r\",2)\nScrollRegion(-24)\n"},
+    {"BS in CSI", VT100, "\x1b[2\bJ", "SetCursor(0,4)\nScrollRegion(-24)\n", "", {.col = 5}},
+    {"LF in CSI", VT220, "\x1b[2\nJ", "WriteDisplay(\"\\n\",2)\nScrollRegion(-24)\n"},
+    {"ENQ in CSI", VT220, "\x1b[2\x05J", "SendToRemote(\"\\x06\")\nScrollRegion(-24)\n"},
+    {"CR after ESC", VT220, "\x1b\rD", "WriteDisplay(\"\\r\",2)\nSetCursor(1,0)\n"},
+    // xterm abandons the sequence at BS, HT, LF, VT, FF, SO and SI.
+    {"BS in CSI, xterm", XTERM, "\x1b[2\bJ", "SetCursor(0,4)\nWriteDisplay(\"J\",2)\n", "", {.col = 5}},
+    {"LF in CSI, xterm", XTERM, "\x1b[2\nJ", "WriteDisplay(\"\\n\",2)\nWriteDisplay(\"J\",2)\n"},
+    {"SO in CSI, xterm", XTERM, "\x1b[2\x0eJ", "WriteDisplay(\"J\",2)\n"},
+    {"CR in CSI, xterm", XTERM, "\x1b[2\rJ", "WriteDisplay(\"\\r\",2)\nScrollRegion(-24)\n"},
+    {"ENQ in CSI, xterm", XTERM, "\x1b[2\x05J", "SendToRemote(\"\\x06\")\nScrollRegion(-24)\n"},
+    // CAN and SUB cancel at every level.
+    {"CAN in CSI", VT220, "\x1b[2\x18J", "WriteDisplay(\"J\",2)\n"},
+    {"SUB in CSI", VT100, "\x1b[2\x1aJ",
+     "SetStyle(1)\nWriteDisplay(\"?\",2)\nSetStyle(0)\nWriteDisplay(\"J\",2)\n"},
+    {"CAN in VT52 address", VT52, "\x1bY\x18" "ab", "WriteDisplay(\"ab\",2)\n"},
+    // A C1 byte inside a sequence is run as its ESC form.
+    {"0x80 in CSI", VT220, "\x1b[2\x80J", "ScrollRegion(-24)\n", "TavVT200: Unknown ESC \"ESC @\"\n"},
+    {"CSI restarts CSI", VT220, "\x1b[5\x9b" "2J", "ScrollRegion(-24)\n"},
+    {"C1 CSI after ESC", VT220, "\x1b\x9b" "2J", "ScrollRegion(-24)\n"},
+    {"ESC restarts", VT220, "\x1b[5\x1b[2J", "ScrollRegion(-24)\n"},
+    // In VT52 mode 0x20..0x2f after ESC are finals.
+    {"ESC ( B in ANSI mode", VT220, "\x1b(B", "", "TavVT200: Unknown ESC \"ESC ( B\"\n"},
+    {"ESC ( in VT52 mode", VT52, "\x1b(B", "WriteDisplay(\"B\",2)\n", "TavVT200: Unknown ESC \"ESC (\"\n"},
+};
+INSTANTIATE_TEST_SUITE_P(ControlsInsideSequencesByLevel, ReceiveCase, testing::ValuesIn(inside_sequence_cases),
+                         tavtest::caseName);
 
 TEST(Receive, SplitSequences)
 {
@@ -208,6 +176,8 @@ TEST(Receive, SplitSequences)
         for (const std::string& bytes : cases)
             EXPECT_EQ(splitMismatch(level, bytes), "") << level;
 
+    // Each block, also one that ends inside the sequence, ends with its own
+    // FlushDisplay().
     VT200Driver d(VT220);
     d.feedSplit("\x1b[10;20H", {1, 3, 4, 6});
     EXPECT_EQ(d.term.calls(), "FlushDisplay()\nFlushDisplay()\nFlushDisplay()\nFlushDisplay()\nSetCursor(9,19)\nFlushDisplay()\n");
@@ -222,14 +192,14 @@ TEST(Receive, ResetStateDropsTheSequence)
     EXPECT_EQ(d.emu().state, 0);
     EXPECT_EQ(d.emu().command.param_count, 0);
     EXPECT_EQ(d.emu().command.type, 0);
-    EXPECT_EQ(d.run("H"), "WriteDisplay(\"H\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("H"), "WriteDisplay(\"H\",2)\n");
 }
 
 TEST(Receive, UnknownStateIsReported)
 {
     VT200Driver d(VT220);
     d.emu().state = 42;
-    EXPECT_EQ(d.run("ab"), "WriteDisplay(\"b\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(d.run("ab"), "WriteDisplay(\"b\",2)\n");
     EXPECT_EQ(d.debug(), "TavVT200: Unknown emulator state!\n");
     EXPECT_EQ(d.emu().state, 0);
 }
@@ -284,7 +254,7 @@ TEST(Receive, PumpKeepsADerivedScanInsideTheBlock)
     Overshoot emu(term, VT220);
     const std::string bytes = "abc";
     emu.EmulateToTTY(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
-    EXPECT_EQ(term.calls(), "WriteDisplay(\"abc\",2)\nFlushDisplay()\n");
+    EXPECT_EQ(tavtest::withoutClosingFlush(term.calls()), "WriteDisplay(\"abc\",2)\n");
 }
 
 TEST(Receive, SpecialCharsAndFlagsAgree)
@@ -337,7 +307,7 @@ TEST(Receive, EndlessSequencesStayBounded)
         d.feed("\x9c" "ok");
         EXPECT_EQ(d.emu().state, 0);
         d.clear();
-        EXPECT_EQ(d.run("\x1b[" + params + "m"), "FlushDisplay()\n") << level;
+        EXPECT_EQ(d.run("\x1b[" + params + "m"), "") << level;
         EXPECT_EQ(d.emu().state, 0);
     }
 }

@@ -8,6 +8,7 @@
 
 namespace {
 
+using tavtest::SequenceCase;
 using tavtest::VT200Driver;
 
 const int32 XTERM = TavVT200::LEVEL_XTERM;
@@ -15,84 +16,68 @@ const int32 VT220 = TavVT200::LEVEL_VT220;
 const int32 VT100 = TavVT200::LEVEL_VT100;
 const int32 VT52 = TavVT200::LEVEL_VT52;
 
-struct Case {
-    const char* name;
-    std::string bytes;
-    std::string sent;  // escaped, one SendToRemote each, joined by '|'
-    std::string debug = "";
-    int32 cursorRow = 0, cursorCol = 0;
-    bool origin = false;
-};
+// Each case starts with the scroll region's top at row 5 and its left
+// margin at column 2, which origin mode counts from.
+const tavtest::Start report_start = {.top = 5, .left = 2};
 
-void runCases(int32 level, int32 cols, const std::vector<Case>& cases)
+class ReportCase : public tavtest::SequenceTest {};
+
+TEST_P(ReportCase, Run)
 {
-    for (const Case& c : cases) {
-        auto setup = [&](VT200Driver& d) {
-            d.term.setSize(24, cols);
-            d.term.regionTop = 5;
-            d.term.regionLeft = 2;
-            d.emu().modes[TavVT200::DECOM] = c.origin;
-            d.term.cursorRow = c.cursorRow;
-            d.term.cursorCol = c.cursorCol;
-        };
-        VT200Driver d(level);
-        setup(d);
-        d.feed(c.bytes);
-        std::string sent;
-        for (const std::string& answer : d.term.answers)
-            sent += (sent.empty() ? "" : "|") + tavtest::escapeBytes(answer);
-        EXPECT_EQ(sent, c.sent) << c.name << " at level " << level;
-        EXPECT_EQ(d.debug(), c.debug) << c.name << " at level " << level;
-        EXPECT_EQ(d.emu().state, 0) << c.name;
-        EXPECT_EQ(tavtest::splitMismatch(level, c.bytes, setup), "") << c.name;
-    }
+    tavtest::runSequence(GetParam(), report_start);
 }
 
-TEST(Reports, DeviceStatus)
-{
-    for (int32 level : {XTERM, VT220, VT100, VT52}) {
-        runCases(level, 80, {
-            {"CPR home", "\x1b[6n", "\\e[1;1R"},
-            {"CPR", "\x1b[6n", "\\e[11;5R", "", 10, 4},
-            {"CPR ignores later parameters", "\x1b[6;99n", "\\e[11;5R", "", 10, 4},
-            {"CPR in origin mode", "\x1b[6n", "\\e[6;3R", "", 10, 4, true},
-            {"CPR above the region", "\x1b[6n", "\\e[1;1R", "", 2, 0, true},
-            // Positions the terminal reports far off still give a sane answer.
-            {"CPR far off", "\x1b[6n", "\\e[2147483647;1R", "", 2147483647, -2147483647 - 1},
-            {"status", "\x1b[5n", "\\e[0n"},
-            {"printer", "\x1b[?15n", "\\e[?13n"},
-            {"user keys", "\x1b[?25n", "\\e[?21n"},
-            {"unknown DEC status", "\x1b[?6n", "", "TavVT200: Unknown DSR: ESC [ ? 6 n\n"},
-            {"unknown DEC status 26", "\x1b[?26n", "", "TavVT200: Unknown DSR: ESC [ ? 2 6 n\n"},
-            {"no parameter", "\x1b[n", "", "TavVT200: Unknown DSR: ESC [ n\n"},
-            {"default parameter", "\x1b[;6n", "", "TavVT200: Unknown DSR: ESC [ ; 6 n\n"},
-            {"unknown status", "\x1b[7n", "", "TavVT200: Unknown DSR: ESC [ 7 n\n"},
-        });
-    }
-}
+// Every level answers the status requests alike.
+// clang-format off
+const std::vector<SequenceCase> status_cases = tavtest::atLevels({XTERM, VT220, VT100, VT52}, {
+    {.label = "CPR home", .bytes = "\x1b[6n", .calls = "SendToRemote(\"\\e[1;1R\")\n"},
+    {.label = "CPR", .bytes = "\x1b[6n", .calls = "SendToRemote(\"\\e[11;5R\")\n", .start = {.row = 10, .col = 4}},
+    {.label = "CPR ignores later parameters", .bytes = "\x1b[6;99n", .calls = "SendToRemote(\"\\e[11;5R\")\n",
+     .start = {.row = 10, .col = 4}},
+    {.label = "CPR in origin mode", .bytes = "\x1b[6n", .calls = "SendToRemote(\"\\e[6;3R\")\n",
+     .start = {.row = 10, .col = 4, .origin = true}},
+    {.label = "CPR above the region", .bytes = "\x1b[6n", .calls = "SendToRemote(\"\\e[1;1R\")\n",
+     .start = {.row = 2, .col = 0, .origin = true}},
+    // Positions the terminal reports far off still give a sane answer.
+    {.label = "CPR far off", .bytes = "\x1b[6n", .calls = "SendToRemote(\"\\e[2147483647;1R\")\n",
+     .start = {.row = 2147483647, .col = -2147483647 - 1}},
+    {.label = "status", .bytes = "\x1b[5n", .calls = "SendToRemote(\"\\e[0n\")\n"},
+    {.label = "printer", .bytes = "\x1b[?15n", .calls = "SendToRemote(\"\\e[?13n\")\n"},
+    {.label = "user keys", .bytes = "\x1b[?25n", .calls = "SendToRemote(\"\\e[?21n\")\n"},
+    {.label = "unknown DEC status", .bytes = "\x1b[?6n", .debug = "TavVT200: Unknown DSR: ESC [ ? 6 n\n"},
+    {.label = "unknown DEC status 26", .bytes = "\x1b[?26n", .debug = "TavVT200: Unknown DSR: ESC [ ? 2 6 n\n"},
+    {.label = "no parameter", .bytes = "\x1b[n", .debug = "TavVT200: Unknown DSR: ESC [ n\n"},
+    {.label = "default parameter", .bytes = "\x1b[;6n", .debug = "TavVT200: Unknown DSR: ESC [ ; 6 n\n"},
+    {.label = "unknown status", .bytes = "\x1b[7n", .debug = "TavVT200: Unknown DSR: ESC [ 7 n\n"},
+});
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(DeviceStatus, ReportCase, testing::ValuesIn(status_cases), tavtest::caseName);
 
-TEST(Reports, DeviceAttributes)
+// The VT220 tells a screen of 132 columns or more; the other levels answer
+// as a VT102 whatever the width.
+std::vector<SequenceCase> attribute_cases()
 {
-    runCases(VT220, 80, {
-        {"primary", "\x1b[c", "\\e[?62c"},
-        {"primary 0", "\x1b[0c", "\\e[?62c"},
-        {"identify", "\x1bZ", "\\e[?62c"},
-        {"secondary", "\x1b[>c", "\\e[>1;10;0c"},
-        {"secondary 0", "\x1b[>0c", "\\e[>1;10;0c"},
-    });
-    runCases(VT220, 131, {{"primary, 131 columns", "\x1b[c", "\\e[?62c"}});
-    runCases(VT220, 132, {
-        {"primary, 132 columns", "\x1b[c", "\\e[?62;1c"},
-        {"identify, 132 columns", "\x1bZ", "\\e[?62;1c"},
-    });
-    for (int32 level : {XTERM, VT100, VT52}) {
-        runCases(level, 132, {
-            {"primary", "\x1b[c", "\\e[?6c"},
-            {"identify", "\x1bZ", "\\e/Z"},
-            {"secondary", "\x1b[>c", "\\e[>1;10;0c"},
-        });
-    }
+    // clang-format off
+    std::vector<SequenceCase> cases = {
+        {"primary", VT220, "\x1b[c", "SendToRemote(\"\\e[?62c\")\n"},
+        {"primary 0", VT220, "\x1b[0c", "SendToRemote(\"\\e[?62c\")\n"},
+        {"identify", VT220, "\x1bZ", "SendToRemote(\"\\e[?62c\")\n"},
+        {"secondary", VT220, "\x1b[>c", "SendToRemote(\"\\e[>1;10;0c\")\n"},
+        {"secondary 0", VT220, "\x1b[>0c", "SendToRemote(\"\\e[>1;10;0c\")\n"},
+        {"primary, 131 columns", VT220, "\x1b[c", "SendToRemote(\"\\e[?62c\")\n", "", {.cols = 131}},
+        {"primary, 132 columns", VT220, "\x1b[c", "SendToRemote(\"\\e[?62;1c\")\n", "", {.cols = 132}},
+        {"identify, 132 columns", VT220, "\x1bZ", "SendToRemote(\"\\e[?62;1c\")\n", "", {.cols = 132}},
+    };
+    for (const SequenceCase& c : tavtest::atLevels({XTERM, VT100, VT52}, {
+             {.label = "primary", .bytes = "\x1b[c", .calls = "SendToRemote(\"\\e[?6c\")\n", .start = {.cols = 132}},
+             {.label = "identify", .bytes = "\x1bZ", .calls = "SendToRemote(\"\\e/Z\")\n", .start = {.cols = 132}},
+             {.label = "secondary", .bytes = "\x1b[>c", .calls = "SendToRemote(\"\\e[>1;10;0c\")\n", .start = {.cols = 132}},
+         }))
+        cases.push_back(c);
+    // clang-format on
+    return cases;
 }
+INSTANTIATE_TEST_SUITE_P(DeviceAttributes, ReportCase, testing::ValuesIn(attribute_cases()), tavtest::caseName);
 
 TEST(Reports, EachAnswerIsOneCommandInOneCall)
 {

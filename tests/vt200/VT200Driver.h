@@ -1,17 +1,41 @@
-// The VT200 tests' driver: an emulator at a level over a RecordingTerminal,
-// bytes in, logged calls and diagnostic lines out.
+// The VT200 tests' driver and their one runner for received sequences.
 //
+// A case is data: the bytes the remote computer sends, the terminal calls
+// they must give (answers to the remote computer among them, as
+// SendToRemote lines, in order) and the diagnostic lines. The runner feeds
+// the bytes in one block to a fresh emulator at the case's level and checks
+// the calls, the lines and that the parser is back in ground state; then it
+// feeds them split in two at every byte, and one byte per block, and checks
+// that every split gives the same.
+//
+// Every received block ends with one FlushDisplay(). Expected logs leave it
+// out: run(), runAll() and the runner check that it closes the block and
+// take it off.
+//
+//     const tavtest::SequenceCase cursor_cases[] = {
+//         {.label = "CUU 5", .bytes = "\e[5A", .calls = "SetCursor(5,20)\n", .start = {.row = 10, .col = 20}},
+//         {.label = "CUU at xterm", .level = TavVT200::LEVEL_XTERM, .bytes = "\e[A", .calls = "SetCursor(-1,0)\n"},
+//     };
+//     class CursorCase : public tavtest::SequenceTest {};
+//     TEST_P(CursorCase, Run) { tavtest::runSequence(GetParam()); }
+//     INSTANTIATE_TEST_SUITE_P(Cursor, CursorCase, testing::ValuesIn(cursor_cases), tavtest::caseName);
+//
+// A test with steps of its own drives the emulator directly:
 //     VT200Driver d(TavVT200::LEVEL_VT220);
 //     d.term.cursorRow = 4;
-//     EXPECT_EQ(d.run("\e[2J"), "ScrollRegion(-24)\nFlushDisplay()\n");
-//
-// splitMismatch() feeds a case split at every byte position (and one byte per
-// block) and tells whether any split gives other calls than the whole block.
+//     EXPECT_EQ(d.run("\e[2J"), "ScrollRegion(-24)\n");
 #ifndef TAV_TESTS_VT200_DRIVER_H
 #define TAV_TESTS_VT200_DRIVER_H
 
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +81,19 @@ public:
     using TavVT200::update_terminal_mode;
 };
 
+// The calls of one received block without the FlushDisplay() that closes
+// it. A block that does not end with that call keeps a line saying so, which
+// no expected log holds.
+inline std::string withoutClosingFlush(std::string calls)
+{
+    static const std::string flush = "FlushDisplay()\n";
+    if (calls.size() >= flush.size() && calls.compare(calls.size() - flush.size(), flush.size(), flush) == 0)
+        calls.erase(calls.size() - flush.size());
+    else
+        calls += "(the block did not end with FlushDisplay())\n";
+    return calls;
+}
+
 class VT200Driver {
 public:
     // `before` prepares the terminal before the emulator is made (the
@@ -90,19 +127,19 @@ public:
         feed(bytes.substr(from));
     }
     // Clears the log, feeds one block and returns the calls that change
-    // something (queries left out).
+    // something (queries left out), without the closing FlushDisplay().
     std::string run(const std::string& bytes)
     {
         clear();
         feed(bytes);
-        return term.calls();
+        return withoutClosingFlush(term.calls());
     }
     // The same with the queries.
     std::string runAll(const std::string& bytes)
     {
         clear();
         feed(bytes);
-        return term.allCalls();
+        return withoutClosingFlush(term.allCalls());
     }
 
     // Diagnostic lines written since the last clear().
@@ -185,6 +222,192 @@ inline std::string splitMismatch(int32 level, const std::string& bytes,
         }
     }
     return "";
+}
+
+// What the terminal and the emulator hold before a case's bytes arrive.
+// What a case leaves unset comes from its suite's start (the second
+// argument of runSequence), and what that leaves unset from the recording
+// terminal: a 24 x 80 screen, the cursor home, the region the whole screen,
+// style 0.
+struct Start {
+    std::string before = "";  // received first; its calls are not compared
+    std::optional<int32> rows = {}, cols = {};  // the screen size; the region follows it
+    std::optional<int32> row = {}, col = {};
+    std::optional<int32> top = {}, bottom = {}, left = {}, right = {};
+    std::optional<uint16> style = {};
+    std::optional<bool> origin = {};  // DECOM, set without the cursor move that CSI ? 6 h makes
+
+    // This start over the suite's: its own values where it has them, and its
+    // bytes received after the suite's.
+    Start over(const Start& suite) const
+    {
+        Start s = suite;
+        s.before += before;
+        auto take = [](auto& into, const auto& from) {
+            if (from)
+                into = from;
+        };
+        take(s.rows, rows);
+        take(s.cols, cols);
+        take(s.row, row);
+        take(s.col, col);
+        take(s.top, top);
+        take(s.bottom, bottom);
+        take(s.left, left);
+        take(s.right, right);
+        take(s.style, style);
+        take(s.origin, origin);
+        return s;
+    }
+
+    void applyTo(VT200Driver& d) const
+    {
+        if (!before.empty())
+            d.feed(before);
+        RecordingTerminal& t = d.term;
+        if (rows || cols)
+            t.setSize(rows.value_or(t.rows), cols.value_or(t.cols));
+        t.cursorRow = row.value_or(t.cursorRow);
+        t.cursorCol = col.value_or(t.cursorCol);
+        t.regionTop = top.value_or(t.regionTop);
+        t.regionBottom = bottom.value_or(t.regionBottom);
+        t.regionLeft = left.value_or(t.regionLeft);
+        t.regionRight = right.value_or(t.regionRight);
+        t.style = style.value_or(t.style);
+        if (origin)
+            d.emu().modes[TavVT200::DECOM] = *origin;
+        d.clear();
+    }
+};
+
+// One received sequence (or any run of bytes) and what it must give.
+struct SequenceCase {
+    std::string label = "";  // names the case; a case without one is named by its bytes
+    int32 level = TavVT200::LEVEL_VT220;
+    std::string bytes;
+    std::string calls = "";  // the calls that change something, without the closing FlushDisplay()
+    std::string debug = "";  // the diagnostic lines
+    Start start = {};
+    bool queries = false;  // calls lists the queries too (GetCursor(), CurrentStyle(), ...)
+};
+
+using SequenceTest = testing::TestWithParam<SequenceCase>;
+
+inline std::string levelName(int32 level)
+{
+    switch (level) {
+        case TavVT200::LEVEL_XTERM: return "XTERM";
+        case TavVT200::LEVEL_VT220: return "VT220";
+        case TavVT200::LEVEL_VT100: return "VT100";
+        case TavVT200::LEVEL_VT52: return "VT52";
+        default: return "level " + std::to_string(level);
+    }
+}
+
+// The case as failures and test lists show it, with what its own start sets.
+inline std::string describe(const SequenceCase& c)
+{
+    std::string text = c.label.empty() ? "" : c.label + ": ";
+    text += "\"" + escapeBytes(c.bytes) + "\" at " + levelName(c.level);
+    const Start& s = c.start;
+    auto add = [&](const char* name, const auto& value) {
+        if (value)
+            text += std::string(", ") + name + " " + std::to_string(*value);
+    };
+    if (!s.before.empty())
+        text += ", after \"" + escapeBytes(s.before) + "\"";
+    add("rows", s.rows);
+    add("cols", s.cols);
+    add("row", s.row);
+    add("col", s.col);
+    add("top", s.top);
+    add("bottom", s.bottom);
+    add("left", s.left);
+    add("right", s.right);
+    add("style", s.style);
+    if (s.origin)
+        text += *s.origin ? ", origin mode" : ", no origin mode";
+    return text;
+}
+
+inline void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << describe(c);
+}
+
+// A test name made of the letters and digits of `text`, the characters in
+// `separators` between words as '_', and every other character by its code
+// (ESC and CSI by name), so that texts that differ give names that differ.
+inline std::string nameOf(const std::string& text, const char* separators)
+{
+    std::string name;
+    auto word = [&](const std::string& w) {
+        if (!name.empty() && name.back() != '_')
+            name += '_';
+        name += w;
+        name += '_';
+    };
+    for (size_t i = 0; i < text.size(); i++) {
+        const uchar c = uchar(text[i]);
+        if (c < 0x80 && std::isalnum(c)) {
+            name += char(c);
+        } else if ((c == 0x1b && i + 1 < text.size() && text[i + 1] == '[') || c == 0x9b) {
+            word("CSI");
+            i += c == 0x1b;
+        } else if (c == 0x1b) {
+            word("ESC");
+        } else if (c != 0 && std::strchr(separators, c) != nullptr) {
+            if (!name.empty() && name.back() != '_')
+                name += '_';
+        } else {
+            static const char digits[] = "0123456789abcdef";
+            word(std::string("x") + digits[c >> 4] + digits[c & 15]);
+        }
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name.empty() ? "empty" : name;
+}
+
+// The name generator for every suite of sequence cases: the label, or for a
+// case without one its bytes and its place in the table. Labels must differ
+// within a table (gtest refuses two tests of one name).
+inline std::string caseName(const testing::TestParamInfo<SequenceCase>& info)
+{
+    const SequenceCase& c = info.param;
+    return c.label.empty() ? nameOf(c.bytes, ";") + "_" + std::to_string(info.index) : nameOf(c.label, " ,.-");
+}
+
+// Each case once at each of the levels, the level's name added to its label.
+inline std::vector<SequenceCase> atLevels(std::initializer_list<int32> levels, const std::vector<SequenceCase>& cases)
+{
+    std::vector<SequenceCase> out;
+    for (int32 level : levels) {
+        for (SequenceCase c : cases) {
+            c.level = level;
+            c.label += " at " + levelName(level);
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// Runs a case from `suite`'s start (see Start) and checks its calls, its
+// diagnostic lines, the ground state after it and that every split of its
+// bytes gives the same. Returns the driver for checks of the test's own.
+inline std::unique_ptr<VT200Driver> runSequence(const SequenceCase& c, const Start& suite = {})
+{
+    const Start start = c.start.over(suite);
+    auto setup = [&](VT200Driver& d) { start.applyTo(d); };
+    auto d = std::make_unique<VT200Driver>(c.level);
+    setup(*d);
+    const std::string where = describe(c);
+    const std::string calls = c.queries ? d->runAll(c.bytes) : d->run(c.bytes);
+    EXPECT_EQ(calls, c.calls) << where;
+    EXPECT_EQ(d->debug(), c.debug) << where;
+    EXPECT_EQ(d->emu().state, 0) << where;
+    EXPECT_EQ(splitMismatch(c.level, c.bytes, setup), "") << where;
+    return d;
 }
 
 }  // namespace tavtest
