@@ -185,6 +185,8 @@ protected:
     // The mode operations, the sequences with markers or intermediates and
     // the rare plain ones, which doCSI passes on.
     void doCSIGeneral(Command& cmd);
+    // SGR, the rendition.
+    void doSGR(const Command& cmd);
 
     void doMode(OperatingMode mode, ModeOperation operation);
     void update_terminal_mode();

@@ -9,62 +9,14 @@
 
 #include "platform/Debug.h"
 #include "vt200/Diagnostics.h"
+#include "vt200/Parameters.h"
+#include "vt200/Sgr.h"
 #include "vt200/TavVT200.h"
 
 namespace {
 
+using namespace tav_parameters;
 typedef TavTerminalInterface Terminal;
-
-int32 saturate(int64 value)
-{
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return int32(value);
-}
-
-bool given(const Command& cmd, int32 index)
-{
-    return index >= 0 && index < cmd.param_count && index < Command::MAX_PARAMS && cmd.param_set[index];
-}
-
-// A parameter that is not given counts as 0.
-int32 value(const Command& cmd, int32 index)
-{
-    return given(cmd, index) ? cmd.params[index] : 0;
-}
-
-int32 paramCount(const Command& cmd)
-{
-    if (cmd.param_count < 0)
-        return 0;
-    return cmd.param_count > Command::MAX_PARAMS ? int32(Command::MAX_PARAMS) : cmd.param_count;
-}
-
-// Moves and character edits act at least once: absent, 0 and negative all mean 1.
-int64 countRule(const Command& cmd)
-{
-    int32 n = given(cmd, 0) ? cmd.params[0] : 1;
-    return n <= 0 ? 1 : n;
-}
-
-// Line insertion and deletion take a given 0 at its word.
-int64 lineRule(const Command& cmd)
-{
-    return given(cmd, 0) ? cmd.params[0] : 1;
-}
-
-// Erase selectors default to 0, "from the cursor on".
-int32 selectorRule(const Command& cmd)
-{
-    return value(cmd, 0);
-}
-
-bool noneOrZero(const Command& cmd)
-{
-    return cmd.param_count == 0 || (cmd.param_count == 1 && value(cmd, 0) == 0);
-}
 
 void reportUnknown(const Command& cmd)
 {
@@ -159,74 +111,6 @@ void forwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n)
         }
     }
     terminal.SetCursor(row, target);
-}
-
-// SGR: each code of a style bit is one read and one write of the style.
-struct StyleCode {
-    int32 code;
-    uint16 bit;
-    bool set;
-};
-
-// clang-format off
-constexpr StyleCode sgr_styles[] = {
-    //  code  bit                           set
-    {   1,    Terminal::STYLE_BOLD,         true  },
-    {   4,    Terminal::STYLE_UNDERLINE,    true  },
-    {   5,    Terminal::STYLE_BLINK,        true  },
-    {   7,    Terminal::STYLE_INVERSE,      true  },
-    {  22,    Terminal::STYLE_BOLD,         false },
-    {  24,    Terminal::STYLE_UNDERLINE,    false },
-    {  25,    Terminal::STYLE_BLINK,        false },
-    {  27,    Terminal::STYLE_INVERSE,      false },
-};
-// clang-format on
-
-// For each code below 28, the row of sgr_styles that it names (-1: none), so
-// that a rendition finds its row without searching.
-struct StyleRows {
-    int8 row[28];
-};
-
-constexpr StyleRows make_style_rows()
-{
-    StyleRows rows{};
-    for (int8& r : rows.row)
-        r = -1;
-    for (int8 i = int8(sizeof sgr_styles / sizeof sgr_styles[0]) - 1; i >= 0; i--)
-        rows.row[sgr_styles[i].code] = i;  // the first row of a code wins
-    return rows;
-}
-
-constexpr StyleRows style_rows = make_style_rows();
-
-// Codes 30 to 39 choose the foreground (colour code - 29), 40 to 49 the
-// background (code - 39); 0 resets style and both colours; the rest are ignored.
-void selectRendition(Terminal& terminal, const Command& cmd)
-{
-    const int32 count = paramCount(cmd);
-    if (count == 0) {
-        terminal.SetStyle(0);
-        terminal.SetForeground(0);
-        terminal.SetBackground(0);
-        return;
-    }
-    for (int32 i = 0; i < count; i++) {
-        const int32 code = value(cmd, i);
-        if (code == 0) {
-            terminal.SetStyle(0);
-            terminal.SetForeground(0);
-            terminal.SetBackground(0);
-        } else if (code >= 30 && code <= 39) {
-            terminal.SetForeground(code - 29);
-        } else if (code >= 40 && code <= 49) {
-            terminal.SetBackground(code - 39);
-        } else if (uint32(code) < sizeof style_rows.row && style_rows.row[code] >= 0) {
-            const StyleCode& entry = sgr_styles[style_rows.row[code]];
-            const uint16 style = terminal.CurrentStyle();
-            terminal.SetStyle(entry.set ? uint16(style | entry.bit) : uint16(style & ~entry.bit));
-        }
-    }
 }
 
 // DECSTBM: the region is passed on as asked (the terminal validates it), and
@@ -381,7 +265,7 @@ void TavVT200::doCSI(Command& cmd)
         case 'M': deleteLines(term, cmd); return;                       // DL
         case 'P': deleteChars(term, cmd); return;                       // DCH
         case 'X': eraseChars(term, cmd); return;                        // ECH
-        case 'm': selectRendition(term, cmd); return;                   // SGR
+        case 'm': doSGR(cmd); return;                                   // SGR
         case 'n': doDSR(cmd); return;                                   // DSR
         case 'q': return;  // DECLL: there are no LEDs to light
         case 'r': setMargins(term, cmd, modes[DECOM]); return;  // DECSTBM
