@@ -41,7 +41,9 @@ constexpr uint32 kNoCharacter = 0xffffffffu;  // a control, a broken or split ch
 constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p moves past it
 
 // The character at p that goes into a cell, printable ASCII or a whole,
-// well-formed UTF-8 one, p moved past it.
+// well-formed UTF-8 one, p moved past it: the forms of host/Utf8.h taken
+// apart by lead byte, since the run loop calls this for every character
+// and the two- and three-byte forms need fewer tests than the general one.
 [[gnu::always_inline]] inline uint32 nextChar(const uchar*& p, const uchar* end)
 {
     uchar lead = *p;
