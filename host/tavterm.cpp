@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/AddonLoader.h"
+#include "host/EscapeBytes.h"
 #include "host/Interactive.h"
 #include "host/Options.h"
 #include "host/Pty.h"
@@ -90,26 +91,6 @@ int fail(const std::string& message)
     return 2;
 }
 
-std::string escapeBytes(const uchar* data, size_t len)
-{
-    std::string out;
-    for (size_t i = 0; i < len; i++) {
-        uchar c = data[i];
-        if (c == 0x1b) {
-            out += "\\e";
-        } else if (c == '\\') {
-            out += "\\\\";
-        } else if (c < 0x20 || c >= 0x7f) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
 // Shows each answer of the emulator, and passes it on to a program when
 // there is one.
 class AnswerSink : public TavScreen::Remote {
@@ -118,7 +99,7 @@ public:
     void Send(const uchar* data, size_t len) override
     {
         if (show)
-            fprintf(stderr, "answer \"%s\"\n", escapeBytes(data, len).c_str());
+            fprintf(stderr, "answer \"%s\"\n", EscapeBytes(data, len).c_str());
         if (pty != nullptr) {
             pty->Queue(data, len);
             pty->WriteSome();
