@@ -265,8 +265,8 @@ TEST(TavtermRun, ManyAnswersArriveWholeAndInOrder)
         const char* how;
         std::string script;
     } cases[] = {
-        {"while asking", "stty raw -echo; head -c " + count + " </dev/tty >" + answersPath + " & cat " + requestsPath +
-                             "; wait"},
+        {"while asking",
+         "stty raw -echo; head -c " + count + " </dev/tty >" + answersPath + " & cat " + requestsPath + "; wait"},
         {"after asking", "stty raw -echo; cat " + requestsPath + "; head -c " + count + " >" + answersPath},
     };
     for (const auto& c : cases) {
