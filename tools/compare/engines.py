@@ -7,6 +7,7 @@ error.
 import concurrent.futures
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -55,7 +56,7 @@ XTERM_WIDE_FONT = "-misc-fixed-medium-r-normal-ja-13-125-75-75-c-120-iso10646-1"
 # Per-job allowance, and the time xterm takes to start.
 XTERM_JOB_SECONDS = 12
 XTERM_START_SECONDS = 30
-XTERM_CHUNK = 40
+XTERM_CHUNK = int(os.environ.get("COMPARE_XTERM_CHUNK", "40"))
 
 
 class Xvfb:
@@ -113,7 +114,7 @@ def xterm_cursor(answers):
 
 def xterm_screen(printout, answers, rows, cols):
     text = printout.decode("utf-8", errors="replace")
-    lines = text.split("\r\n")
+    lines = [l[:-1] if l.endswith("\r") else l for l in text.split("\n")]
     if lines and lines[-1] == "":
         lines.pop()
     screen = normal.Screen(rows, cols)
@@ -127,21 +128,28 @@ def xterm_screen(printout, answers, rows, cols):
     return normal.render(screen)
 
 
-def _xterm_chunk(display, rows, cols, jobs, work):
-    os.makedirs(work, exist_ok=True)
-    printdir = os.path.join(work, "print")
+def _xterm_once(display, rows, cols, jobs, work):
+    """One xterm of the given size for the jobs, in order; gives the results
+    of the jobs it got to."""
+    if os.path.isdir(work):
+        shutil.rmtree(work)
     outdir = os.path.join(work, "out")
-    os.makedirs(printdir, exist_ok=True)
-    os.makedirs(outdir, exist_ok=True)
+    os.makedirs(outdir)
+    printed = os.path.join(work, "printed")
     jobfile = os.path.join(work, "jobs")
     with open(jobfile, "w", encoding="utf-8") as f:
         for j in jobs:
             f.write("%s\t%s\n" % (j.name, os.path.abspath(j.path)))
-    sink = os.path.join(HERE, "xterm-sink.sh")
     resources = [
-        "XTerm*printerCommand: %s %s" % (sink, printdir),
+        # The feeder opens the printer once and keeps it open.  Printing with
+        # the printer closed opens and closes it each time, and on closing
+        # xterm reaps children without blocking while its SIGCHLD handler
+        # starts with a blocking wait: when the first reaps the printer
+        # before the handler runs, the handler waits for the program in the
+        # terminal, which never ends, and xterm hangs (printerAutoClose
+        # makes that frequent; a sleep in the printer makes it worse).
+        "XTerm*printerCommand: cat > " + shlex.quote(printed),
         "XTerm*printAttributes: 2",     # SGR with colours in the print-out
-        "XTerm*printerAutoClose: true",  # one pipe, so one file, per print-out
         "XTerm*printerExtent: true",     # the whole screen, not the scrolling region
         "XTerm*printerFormFeed: false",
         "XTerm*saveLines: 64",
@@ -150,7 +158,7 @@ def _xterm_chunk(display, rows, cols, jobs, work):
            "-tn", "xterm-256color", "-fn", XTERM_FONT, "-fw", XTERM_WIDE_FONT]
     for r in resources:
         cmd += ["-xrm", r]
-    cmd += ["-e", sys.executable, FEEDER, "--jobs", jobfile, "--printdir", printdir, "--outdir", outdir]
+    cmd += ["-e", sys.executable, FEEDER, "--jobs", jobfile, "--printed", printed, "--outdir", outdir]
     limit = XTERM_START_SECONDS + XTERM_JOB_SECONDS * len(jobs)
     err = None
     try:
@@ -165,8 +173,8 @@ def _xterm_chunk(display, rows, cols, jobs, work):
     size = open(size_file).read().split() if os.path.exists(size_file) else None
     for j in jobs:
         base = os.path.join(outdir, j.name)
-        if size != [str(rows), str(cols)]:
-            results[j.name] = Result(error="terminal size %s, not %dx%d" % (size, rows, cols))
+        if size is not None and size != [str(rows), str(cols)]:
+            results[j.name] = Result(error="terminal size %s, not %dx%d" % ("x".join(size), rows, cols))
         elif os.path.exists(base + ".error"):
             results[j.name] = Result(error=open(base + ".error").read().strip())
         elif os.path.exists(base + ".print"):
@@ -176,7 +184,39 @@ def _xterm_chunk(display, rows, cols, jobs, work):
             except ValueError as e:
                 results[j.name] = Result(error=str(e))
         else:
-            results[j.name] = Result(error=err or "no result")
+            break  # not reached
+    return results, err
+
+
+def _xterm_chunk(display, rows, cols, jobs, work, attempts=3):
+    """Runs the jobs in xterms until each has a screen: when one stops
+    answering, a new xterm takes the rest (the failed job included, up to
+    `attempts` times)."""
+    results = {}
+    tries = {}
+    left = list(jobs)
+    stalls = 0
+    run = 0
+    while left:
+        got, err = _xterm_once(display, rows, cols, left, os.path.join(work, "run%d" % run))
+        run += 1
+        n = 0
+        while n < len(left) and left[n].name in got and not got[left[n].name].error:
+            results[left[n].name] = got[left[n].name]
+            n += 1
+        left = left[n:]
+        if not left:
+            break
+        head = left[0]
+        r = got.get(head.name) or Result(error=err or "no result")
+        stalls = 0 if n else stalls + 1
+        if r.error.startswith("terminal size") or stalls >= 2 * attempts:
+            results.update({j.name: r for j in left})  # this xterm cannot work here
+            break
+        tries[head.name] = tries.get(head.name, 0) + 1
+        if tries[head.name] >= attempts:
+            results[head.name] = r
+            left = left[1:]
     return results
 
 

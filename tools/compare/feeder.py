@@ -4,9 +4,14 @@ it raw, then asks the terminal to report.
 
 xterm mode (--jobs): for each job, reset the terminal, write the stream, ask
 for the cursor (DECRQPSR cursor information, then CPR) and for a print-out
-of the screen (MC 0, which xterm pipes to its printerCommand, a sink that
-leaves one file per print-out in PRINTDIR), and collect both in OUTDIR as
-NAME.print and NAME.answers.
+of the whole screen (MC 0), and collect both in OUTDIR as NAME.print and
+NAME.answers.  xterm pipes print-outs to its printerCommand, a `cat` into
+the file PRINTED.  The printer is opened once, by a line sent in printer
+controller mode before the first job, and stays open: xterm then neither
+closes it after each print-out nor starts a new printer process, and no
+child process ends while the jobs run (see engines.py for why that
+matters).  Each print-out is one line per row, so the next print-out is
+the next ROWS lines of that file.
 
 tmux mode (--once): write one stream, wait until the terminal has taken all
 of it, tell the caller through a file, then stay so the pane stays.
@@ -16,7 +21,6 @@ import argparse
 import os
 import re
 import select
-import shutil
 import sys
 import termios
 import time
@@ -27,10 +31,13 @@ import tty
 STATUS_QUERY = b"\x1b[5n"
 STATUS_OK = re.compile(rb"(?:\x1b\[|\xc2?\x9b)0n")
 
+# Opens the printer for the whole run (printer controller mode on, a line,
+# off again).
+OPEN_PRINTER = b"\x1b[5iprinter\n\x1b[4i"
 # Before each stream: cancel whatever sequence was left open, leave printer
-# controller mode, reset the terminal, empty the alternate screen (leaving
+# controller and auto print modes, reset the terminal, empty the alternate screen (leaving
 # mode 1047 clears it) and restore the palette.
-RESET = b"\x18\x1b\\\x1b[4i\x1bc\x1b[?1047h\x1b[?1047l\x1b]104\x07"
+RESET = b"\x18\x1b\\\x1b[4i\x1b[?4i\x1bc\x1b[?1047h\x1b[?1047l\x1b]104\x07"
 # After each stream: cancel an unfinished sequence so the queries are seen,
 # then cursor information report, cursor position, print screen, status.
 QUERIES = b"\x18\x1b[1$w\x1b[6n\x1b[i" + STATUS_QUERY
@@ -56,18 +63,39 @@ def read_until_status(fd, count, deadline):
         if r:
             chunk = os.read(fd, 65536)
             if not chunk:
-                return buf, False
+                # Seen now and then while xterm starts its printer: the
+                # terminal is still there, so read again.
+                time.sleep(0.01)
+                continue
             buf += chunk
     return buf, True
 
 
-def wait_print(printdir, deadline):
-    while time.monotonic() < deadline:
-        done = [f for f in os.listdir(printdir) if f.startswith("done.")]
-        if done:
-            return os.path.join(printdir, done[0])
-        time.sleep(0.002)
-    return None
+class Printed:
+    """Reads print-outs from the growing file xterm's printer writes."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+
+    def next(self, rows, deadline):
+        """The next `rows` lines."""
+        while time.monotonic() < deadline:
+            if os.path.exists(self.path):
+                with open(self.path, "rb") as f:
+                    f.seek(self.offset)
+                    data = f.read()
+                end = 0
+                for _ in range(rows):
+                    end = data.find(b"\n", end)
+                    if end < 0:
+                        break
+                    end += 1
+                else:
+                    self.offset += end
+                    return data[:end]
+            time.sleep(0.002)
+        return None
 
 
 def run_jobs(args):
@@ -77,29 +105,35 @@ def run_jobs(args):
     rows, cols = os.get_terminal_size(fd_out).lines, os.get_terminal_size(fd_out).columns
     with open(os.path.join(args.outdir, "size"), "w") as f:
         f.write("%d %d\n" % (rows, cols))
+    printed = Printed(args.printed)
+    write_all(fd_out, OPEN_PRINTER)
+    if printed.next(1, time.monotonic() + TIMEOUT) is None:
+        open(os.path.join(args.outdir, "printer.error"), "w").write("the printer did not start\n")
+        return
     for line in open(args.jobs, encoding="utf-8"):
         name, path = line.rstrip("\n").split("\t")
         data = open(path, "rb").read()
-        for f in os.listdir(args.printdir):
-            os.unlink(os.path.join(args.printdir, f))
         deadline = time.monotonic() + TIMEOUT
         write_all(fd_out, RESET + STATUS_QUERY)
         _, ok = read_until_status(fd_in, 1, deadline)
         if not ok:
             open(os.path.join(args.outdir, name + ".error"), "w").write("no answer after reset\n")
-            continue
+            return
         termios.tcflush(fd_in, termios.TCIFLUSH)
         deadline = time.monotonic() + TIMEOUT + len(data) / 1e6
         write_all(fd_out, data)
         write_all(fd_out, QUERIES)
+        started = time.monotonic()
         answers, ok = read_until_status(fd_in, 1 + data.count(STATUS_QUERY), deadline)
         open(os.path.join(args.outdir, name + ".answers"), "wb").write(answers)
-        printed = wait_print(args.printdir, deadline) if ok else None
-        if printed is None:
+        screen = printed.next(rows, deadline) if ok else None
+        if screen is None:
+            # A terminal that stopped answering stays stopped: end the run so
+            # the caller starts a new one for the jobs left.
             open(os.path.join(args.outdir, name + ".error"), "w").write(
-                "no answer to the queries\n" if not ok else "no print-out\n")
-            continue
-        shutil.move(printed, os.path.join(args.outdir, name + ".print"))
+                ("no answer to the queries" if not ok else "no print-out") + " after %.1f s\n" % (time.monotonic() - started))
+            return
+        open(os.path.join(args.outdir, name + ".print"), "wb").write(screen)
 
 
 def run_once(args):
@@ -119,7 +153,7 @@ def run_once(args):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--jobs")
-    p.add_argument("--printdir")
+    p.add_argument("--printed")
     p.add_argument("--outdir")
     p.add_argument("--once")
     p.add_argument("--done")
