@@ -112,8 +112,41 @@ def xterm_cursor(answers):
     return int(m[-1].group(1)) - 1, int(m[-1].group(2)) - 1
 
 
+def xterm_decode(data):
+    """Decodes xterm's print-out.  xterm keeps a malformed sequence that has
+    the shape of a UTF-8 character (an overlong form, a value past U+10FFFF,
+    the old 5- and 6-byte forms) as one cell, shown as a replacement glyph,
+    and prints it back in some such shape: one U+FFFD for each, like the
+    screen."""
+    out = []
+    i, n = 0, len(data)
+    while i < n:
+        b = data[i]
+        if b < 0x80:
+            out.append(chr(b))
+            i += 1
+            continue
+        need = 1 if 0xc0 <= b < 0xe0 else 2 if b < 0xf0 else 3 if b < 0xf8 else 4 if b < 0xfc else 5 if b < 0xfe else -1
+        if b < 0xc0 or need < 0:
+            out.append("\ufffd")
+            i += 1
+            continue
+        j = i + 1
+        v = b & (0x3f >> need)
+        while j < n and j - i <= need and 0x80 <= data[j] < 0xc0:
+            v = (v << 6) | (data[j] & 0x3f)
+            j += 1
+        shortest = (0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000)[need]
+        if j - i - 1 < need or v < shortest or v > 0x10ffff or 0xd800 <= v < 0xe000:
+            out.append("\ufffd")
+        else:
+            out.append(chr(v))
+        i = j
+    return "".join(out)
+
+
 def xterm_screen(printout, answers, rows, cols):
-    text = printout.decode("utf-8", errors="replace")
+    text = xterm_decode(printout)
     lines = [l[:-1] if l.endswith("\r") else l for l in text.split("\n")]
     if lines and lines[-1] == "":
         lines.pop()
