@@ -151,7 +151,7 @@ def xterm_screen(printout, answers, rows, cols):
     if lines and lines[-1] == "":
         lines.pop()
     screen = normal.Screen(rows, cols)
-    normal.parse_sgr_lines(lines, screen)
+    normal.parse_sgr_lines(lines, screen, per_cell=True)
     cursor = xterm_cursor(answers)
     if cursor is None:
         raise ValueError("no cursor report")

@@ -200,6 +200,8 @@ class Pen:
                 self.italic = True
             elif p == 4:
                 self.underline = (g[1] if len(g) > 1 and g[1] >= 0 else 1)
+            elif p == 5 and g[1:] == [3]:
+                pass  # tmux 3.3's capture writes overline (53) as 5:3
             elif p in (5, 6):
                 self.blink = True
             elif p == 7:
@@ -237,11 +239,14 @@ class Pen:
 _ESCAPE = re.compile(r"\x1b\[([0-9;:]*)([A-Za-z])|\x1b#[0-9]|\x1b[()][0-9A-Za-z]|[\x0e\x0f]")
 
 
-def parse_sgr_lines(lines, screen, pen=None, dec_graphics_shift=False):
+def parse_sgr_lines(lines, screen, pen=None, dec_graphics_shift=False, per_cell=False):
     """Fills a screen from lines of text with SGR sequences in them, the way
-    xterm prints a screen and tmux captures a pane: the pen carries on from
-    line to line.  With dec_graphics_shift, SO and SI switch the DEC special
-    graphics set on and off (tmux's mark for line drawing)."""
+    tmux captures a pane (the pen carries on from line to line) or, with
+    per_cell, the way xterm prints a screen: there an SGR sequence comes
+    before each cell with a rendition and holds for that cell only, and a
+    plain cell after one often gets no SGR 0.  With dec_graphics_shift, SO
+    and SI switch the DEC special graphics set on and off (tmux's mark for
+    line drawing)."""
     pen = pen or Pen()
     shifted = False
     for r, line in enumerate(lines):
@@ -250,6 +255,8 @@ def parse_sgr_lines(lines, screen, pen=None, dec_graphics_shift=False):
         for m in _ESCAPE.finditer(line):
             for ch in line[pos:m.start()]:
                 items.append((ch, pen.codes(), shifted))
+                if per_cell:
+                    pen.reset()
             pos = m.end()
             tok = m.group(0)
             if m.group(2) == "m":
@@ -260,6 +267,8 @@ def parse_sgr_lines(lines, screen, pen=None, dec_graphics_shift=False):
                 shifted = False
         for ch in line[pos:]:
             items.append((ch, pen.codes(), shifted))
+            if per_cell:
+                pen.reset()
         cells = []
         for ch, codes, sh in items:
             if ch == "\uffff":  # xterm's filler in the right half of a wide character
