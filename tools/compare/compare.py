@@ -158,6 +158,10 @@ def main():
     errors = {e: sum(1 for c in todo if results[e][c.name].error) for e in names}
     summary.append("")
     summary.append("errors (no screen): " + ", ".join("%s %d" % (e, n) for e, n in errors.items()))
+    for e in names:
+        first = next((results[e][c.name].error for c in todo if results[e][c.name].error), None)
+        if first:
+            summary.append("  %s, first: %s" % (e, first.strip().splitlines()[0][:200]))
     summary.append("time: " + ", ".join("%s %.1fs" % (e, timings[e]) for e in names))
     fams = sorted({c.family for c in todo})
     ref_pairs = [p for p in pairs if p[1] == REFERENCE]

@@ -415,6 +415,10 @@ def run_ours(jobs):
     if p.returncode != 0:
         err = "tavterm failed: " + p.stderr.decode(errors="replace")[-500:]
         return {j.name: Result(error=err) for j in jobs}
+    types = re.findall(r"^  (\S+) ", p.stdout.decode(errors="replace"), re.M)
+    if kind not in types:
+        err = "tavterm has no type %s (it has %s)" % (kind, ", ".join(types))
+        return {j.name: Result(error=err) for j in jobs}
 
     def one(j):
         p = subprocess.run([tavterm, "replay", "-t", kind, "-s", "%dx%d" % (j.rows, j.cols), "--format", "attrs", j.path],
