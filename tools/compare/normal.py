@@ -13,7 +13,8 @@ u3 / u4 / u5 (single, double, curly, dotted, dashed underline), k (blink), r
 (inverse), s (crossed out), fgN / fg#rrggbb, bgN / bg#rrggbb (N a palette
 index 0-255).  Runs cover only the cells up to the last one that shows a
 character, because xterm's print-out and tmux's capture both drop blank cells
-at the end of a row whatever their colour.  Faint, hidden, overline and the
+at the end of a row whatever their colour; of a blank cell only what shows
+is kept (underline, inverse, background, and the foreground when inverse).  Faint, hidden, overline and the
 underline colour are left out: not every engine can report them.
 """
 
@@ -22,7 +23,7 @@ import ctypes.util
 import locale
 import re
 
-_libc = ctypes.CDLL(ctypes.util.find_library("c"))
+_libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6")
 _libc.wcwidth.argtypes = [ctypes.c_wchar]
 _libc.wcwidth.restype = ctypes.c_int
 try:
@@ -106,6 +107,17 @@ def row_extent(row):
     return n
 
 
+def visible_codes(cell):
+    """A blank shows only underline, inverse and the background, and the
+    foreground when inverse: the rest of its rendition is dropped (xterm's
+    print-out turns bold on a blank into a bright colour)."""
+    if cell.text != " " or not cell.attrs:
+        return cell.attrs
+    inverse = "r" in cell.attrs
+    return tuple(c for c in cell.attrs if c[0] == "u" or c == "r" or c.startswith("bg")
+                 or (inverse and c.startswith("fg")))
+
+
 def render(screen, attrs=True):
     out = []
     for row in screen.grid:
@@ -116,12 +128,13 @@ def render(screen, attrs=True):
         for r, row in enumerate(screen.grid):
             n = row_extent(row)
             c = 0
+            codes = [visible_codes(cell) for cell in row[:n]]
             while c < n:
                 start = c
-                while c < n and row[c].attrs == row[start].attrs:
+                while c < n and codes[c] == codes[start]:
                     c += 1
-                if row[start].attrs:
-                    out.append("attr %d %d+%d %s" % (r, start, c - start, ",".join(row[start].attrs)))
+                if codes[start]:
+                    out.append("attr %d %d+%d %s" % (r, start, c - start, ",".join(codes[start])))
     return "\n".join(out) + "\n"
 
 

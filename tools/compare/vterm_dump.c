@@ -49,26 +49,29 @@ static void colour_code(char *out, const char *which, const VTermColor *col, int
         sprintf(out, "%s#%02x%02x%02x", which, col->rgb.red, col->rgb.green, col->rgb.blue);
 }
 
-/* The codes of a cell in the normal form's order; empty when plain. */
+/* The codes of a cell in the normal form's order; empty when plain.  A
+ * blank keeps only what shows on it: underline, inverse, background, and
+ * the foreground when inverse. */
 static void cell_codes(char *out, const VTermScreenCell *cell)
 {
     char fg[16], bg[16];
+    int blank = (cell->chars[0] == 0 || cell->chars[0] == ' ') && cell->chars[1] == 0;
     out[0] = '\0';
-    if (cell->attrs.bold)
+    if (cell->attrs.bold && !blank)
         strcat(out, "b,");
-    if (cell->attrs.italic)
+    if (cell->attrs.italic && !blank)
         strcat(out, "i,");
     if (cell->attrs.underline == 1)
         strcat(out, "u,");
     else if (cell->attrs.underline > 1)
         sprintf(out + strlen(out), "u%d,", cell->attrs.underline);
-    if (cell->attrs.blink)
+    if (cell->attrs.blink && !blank)
         strcat(out, "k,");
     if (cell->attrs.reverse)
         strcat(out, "r,");
-    if (cell->attrs.strike)
+    if (cell->attrs.strike && !blank)
         strcat(out, "s,");
-    colour_code(fg, "fg", &cell->fg, VTERM_COLOR_IS_DEFAULT_FG(&cell->fg));
+    colour_code(fg, "fg", &cell->fg, VTERM_COLOR_IS_DEFAULT_FG(&cell->fg) || (blank && !cell->attrs.reverse));
     colour_code(bg, "bg", &cell->bg, VTERM_COLOR_IS_DEFAULT_BG(&cell->bg));
     if (fg[0])
         sprintf(out + strlen(out), "%s,", fg);
