@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/Utf8.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Message.h"
 
@@ -354,8 +355,9 @@ size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::
         return 1;
     }
 
-    // A UTF-8 character: no key of the US layout.
-    size_t need = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+    // A UTF-8 character, or a byte that starts none and stands on its own:
+    // no key of the US layout.
+    size_t need = Utf8Length(b);
     if (avail < need && !final)
         return 0;
     need = std::min(need, avail);

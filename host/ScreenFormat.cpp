@@ -110,25 +110,6 @@ std::string FormatScreen(const TavScreen& screen, ScreenFormat format)
     return FormatText(screen);
 }
 
-void AppendUtf8(std::string& out, uint32 ch)
-{
-    if (ch < 0x80) {
-        out += char(ch);
-    } else if (ch < 0x800) {
-        out += char(0xc0 | (ch >> 6));
-        out += char(0x80 | (ch & 0x3f));
-    } else if (ch < 0x10000) {
-        out += char(0xe0 | (ch >> 12));
-        out += char(0x80 | ((ch >> 6) & 0x3f));
-        out += char(0x80 | (ch & 0x3f));
-    } else {
-        out += char(0xf0 | (ch >> 18));
-        out += char(0x80 | ((ch >> 12) & 0x3f));
-        out += char(0x80 | ((ch >> 6) & 0x3f));
-        out += char(0x80 | (ch & 0x3f));
-    }
-}
-
 std::string FormatText(const TavScreen& screen)
 {
     std::string out;
@@ -212,25 +193,13 @@ std::string RemoveControls(const std::string& text)
     const uchar* p = reinterpret_cast<const uchar*>(text.data());
     const uchar* end = p + text.size();
     while (p < end) {
-        uchar b = *p;
-        uint32 ch = b;
-        size_t need = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 1;
-        size_t used = 1;
-        if (need > 1 && size_t(end - p) >= need) {
-            uint32 v = b & (0x7f >> need);
-            size_t i = 1;
-            for (; i < need && (p[i] & 0xc0) == 0x80; i++)
-                v = (v << 6) | (p[i] & 0x3f);
-            bool valid = i == need && ((need == 2 && v >= 0x80) ||
-                                       (need == 3 && v >= 0x800 && (v < 0xd800 || v > 0xdfff)) ||
-                                       (need == 4 && v >= 0x10000 && v <= 0x10ffff));
-            if (valid) {
-                ch = v;
-                used = need;
-            }
-        }
-        p += used;
-        if (ch < 0x20 || (ch >= 0x7f && ch < 0xa0))
+        uint32 ch = *p;
+        size_t need = Utf8Length(*p);
+        if (need > 1 && size_t(end - p) >= need && DecodeUtf8(p, need, &ch))
+            p += need;
+        else
+            p++;
+        if (IsControlCharacter(ch))
             continue;
         AppendUtf8(out, ch);
     }

@@ -9,6 +9,8 @@
 
 #include <string>
 
+// AppendUtf8, with which the formats write characters, comes from here.
+#include "host/Utf8.h"
 #include "platform/SupportDefs.h"
 
 class TavScreen;
@@ -36,8 +38,6 @@ std::string FormatHtml(const TavScreen& screen);
 // The SGR sequence that selects a cell's rendition on an ANSI terminal,
 // reverse screen applied (ESC [ 0 ; ... m).
 std::string AnsiRendition(const TavCell& cell, bool reverseScreen);
-// Appends a code point as UTF-8.
-void AppendUtf8(std::string& out, uint32 ch);
 // Text from the remote computer made safe to show: decoded as UTF-8 (bytes
 // that are not, as Latin-1), every C0, DEL and C1 control removed, and
 // encoded again as UTF-8.

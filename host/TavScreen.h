@@ -1,36 +1,23 @@
 // An in-memory terminal screen: a grid of cells, the cursor, the scrolling
 // region, the mode flags and the strings an emulator keeps in its terminal.
 //
-// The rows are reached through an index over one block of cells, so that
-// scrolling a region moves row numbers instead of cells and allocates
-// nothing. Each row also keeps how far it was written and the blank that
-// fills the rest, so that erasing to the end of a row, scrolling a blank
-// row in or clearing the screen costs the same on any width; the blanks are
-// stored when something is written past them or the row is read. Text is
-// decoded from UTF-8 as it arrives, a character split over two writes
-// included; a byte that does not start a well-formed sequence is shown as
-// the Latin-1 character of the same value, since an 8-bit remote host may
-// send those.
+// The cells are a CellGrid (host/CellGrid.h). Text is decoded from UTF-8 as
+// it arrives, a character split over two writes included; a byte that does
+// not start a well-formed sequence is shown as the Latin-1 character of the
+// same value, since an 8-bit remote host may send those.
+//
+// TavScreen.cpp holds the terminal's state and its edits, TavScreenText.cpp
+// the writing of text.
 #ifndef TAV_HOST_TAV_SCREEN_H
 #define TAV_HOST_TAV_SCREEN_H
 
 #include <string>
-#include <vector>
 
 #include "framework/TavTerminalInterface.h"
+#include "host/CellGrid.h"
+#include "host/TavCell.h"
+#include "host/Utf8.h"
 #include "platform/SupportDefs.h"
-
-// One character cell: 8 bytes.
-struct TavCell {
-    uint32 ch;   // Unicode code point; never a control character
-    uint8 style; // STYLE_* bits of TavTerminalInterface
-    uint8 fg;    // 0 default, 1 to 8 the ANSI colours black to white
-    uint8 bg;    // the same
-    uint8 spare;
-
-    bool operator==(const TavCell&) const = default;
-};
-static_assert(sizeof(TavCell) == 8, "a cell is eight bytes");
 
 class TavScreen : public TavTerminalInterface {
 public:
@@ -55,20 +42,14 @@ public:
     // it giving way when the screen gets shorter.
     void Resize(int32 rows, int32 cols);
 
-    int32 Rows() const { return rows; }
-    int32 Columns() const { return cols; }
+    int32 Rows() const { return grid.Rows(); }
+    int32 Columns() const { return grid.Columns(); }
     int32 CursorRow() const { return cursorRow; }
     int32 CursorColumn() const { return cursorCol; }
     bool WrapPending() const { return wrapPending; }
     // The cells of a row. Its blanks not yet stored are stored first, so
     // that reading a row is not safe at the same time as reading another.
-    const TavCell* Row(int32 row) const
-    {
-        uint32 b = block(row);
-        if (rowState[b].stale > rowState[b].used)
-            settle(b);
-        return &cells[size_t(b) * size_t(cols)];
-    }
+    const TavCell* Row(int32 row) const { return grid.Row(row); }
     const std::string& Title() const { return title; }
     uint32 Bells() const { return bells; }
     int32 Foreground() const { return pen.fg; }
@@ -115,40 +96,45 @@ public:
     void SendToRemote(const uchar* data, size_t len) override;
 
 private:
-    // What a block of cells holds: the cells from column used on are all
-    // tail (a packed TavCell). Those from column stale on are also stored
-    // as tail; the ones between used and stale may hold anything until they
-    // are written or the row is read.
-    struct RowState {
-        int32 used;
-        int32 stale;
-        uint64 tail;
-    };
-
     // 9 and 10 come from SGR 38 and 39 (extended and default colour); both
     // show as the default colour here.
     static uint8 colorIndex(int32 color) { return uint32(color) - 1 < 8 ? uint8(color) : 0; }
-    uint32 block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
-    TavCell* blockCells(uint32 b) { return &cells[size_t(b) * size_t(cols)]; }
-    void resetRows();
+    bool autowrap() const { return (modeFlags & MODE_NO_AUTOWRAP) == 0; }
+    // Erased cells take the current background, as on xterm.
+    TavCell blank(uchar fill, uint32 style) const
+    {
+        return TavCell{IsControlCharacter(fill) ? uint32(' ') : uint32(fill), uint8(style), 0, pen.bg, 0};
+    }
     // Finds the cursor row's cells again, after the cursor moved to another
     // row or the rows were moved.
     void trackCursor()
     {
-        cursorBlock = block(cursorRow);
-        cursorLine = &cells[size_t(cursorBlock) * size_t(cols)];
+        cursorBlock = grid.Block(cursorRow);
+        cursorLine = grid.Cells(cursorBlock);
     }
-    void scrollLines(int32 top, int32 bottom, int32 n);
-    // Stores the tail over the stale cells of block b, for a reader.
-    void settle(uint32 b) const;
-    // Stores the tail over the stale cells of block b before column to, so
-    // that a write from there on leaves no unstored cell behind it.
-    void storeGap(uint32 b, int32 to);
-    TavCell blank(uchar fill, uint32 style) const;
-    void fillRow(int32 row, int32 from, int32 to, TavCell cell);
-    void eraseToEnd(uint32 b, int32 from, uint64 cell);
-    void blankRows(int32 first, int32 last, uint64 cell);
+    // Rows scrolled in are blanks of the current background.
+    void scrollLines(int32 top, int32 bottom, int32 n) { grid.ScrollLines(top, bottom, n, packCell(blank(' ', 0))); }
+
+    // Text (TavScreenText.cpp).
     void lineFeed();
+    void carriageReturn();
+    // Moves the cursor for a lone CR or LF, nothing held back; says whether
+    // b was one.
+    bool lineControl(uchar b);
+    // A character after one written into the last column starts a new line
+    // first, when autowrap is on (which the writer passes, as it passes the
+    // width below).
+    void wrapIfPending(bool autowrap);
+    // Stores the cursor row's blanks up to the cursor, where a run of text
+    // starts, unless a wrap is pending and the run starts on the next row.
+    void openCursorRow();
+    // End a write that stored the cells of the cursor row up to column
+    // end: the row is written that far, and the cursor stands after it or,
+    // at the end of the row (cols, its width), on the last cell. A writer
+    // that knows which of the two it is calls wroteWithin or wroteRow.
+    void wroteWithin(CellGrid::RowState& row, int32 end);
+    void wroteRow(CellGrid::RowState& row, int32 cols, bool autowrap);
+    void wroteTo(CellGrid::RowState& row, int32 end, int32 cols, bool autowrap);
     void putChar(uint32 ch);
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
     // as autowrap takes them.
@@ -161,9 +147,6 @@ private:
     // The same for a run of printable ASCII first, with no wrap pending,
     // nothing held back and the row written up to the cursor.
     void writeStart(const uchar* data, size_t len);
-    // Moves the cursor for a lone CR or LF, nothing held back; says whether
-    // b was one.
-    bool lineControl(uchar b);
     void showLatin1(const uchar* bytes, size_t n);
     // Handles the lead byte at p of a character that writeRun could not
     // take; returns where the bytes it took end.
@@ -172,17 +155,7 @@ private:
     // where they end.
     const uchar* resumePending(const uchar* p, const uchar* end);
 
-    int32 rows;
-    int32 cols;
-    // rows * cols, in the order of the blocks; Row stores a row's blanks.
-    mutable std::vector<TavCell> cells;
-    // Screen row r is block rowSlots[firstSlot + r] of cells. The slots are
-    // twice the rows, so that scrolling the whole screen up, what a line
-    // feed at the bottom does, only moves firstSlot on; the rows slide back
-    // to the start once in so many scrolls.
-    std::vector<uint32> rowSlots;
-    int32 firstSlot = 0;
-    mutable std::vector<RowState> rowState;  // by block
+    CellGrid grid;
     int32 cursorRow = 0;
     int32 cursorCol = 0;
     // The block of the cursor row and its cells, kept by trackCursor.

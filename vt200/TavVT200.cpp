@@ -108,16 +108,24 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
             char_flags[c] = 1;
     }
     // Take over the modes the terminal already shows instead of resetting it.
+    if (this->extension != nullptr)
+        this->extension->UseExtension(TAV_TERMINAL_EXTENSION_VERSION);
     do_reset(true, false);
 }
 
-TavVT200::~TavVT200() {}
+TavVT200::~TavVT200()
+{
+    if (extension != nullptr)
+        extension->UseExtension(0);
+}
 
 void TavVT200::AttachTerminal(TavTerminalInterface& terminal)
 {
     // The extension stays only with the terminal it belongs to: another
     // terminal may offer none, and nothing here can tell.
-    if (extension != nullptr && static_cast<TavTerminalInterface*>(extension) != &terminal)
+    if (extension != nullptr && static_cast<TavTerminalInterface*>(extension) != &terminal) {
+        extension->UseExtension(0);
         extension = nullptr;
+    }
     TavEmulator::AttachTerminal(terminal);
 }

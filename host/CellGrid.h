@@ -1,0 +1,158 @@
+// The cells of one screen, row by row.
+//
+// The rows are reached through an index over one block of cells, so that
+// scrolling a region moves row numbers instead of cells and allocates
+// nothing. Each row also keeps how far it was written and the blank that
+// fills the rest, so that erasing to the end of a row, scrolling a blank
+// row in or clearing the screen costs the same on any width; the blanks are
+// stored when something is written past them or the row is read.
+//
+// A row is named two ways: by its screen row, 0 at the top, and by its
+// block, the place of its cells, which stays with the row while it moves.
+// Writers work by block, so that they can keep a row's cells at hand until
+// the rows move.
+#ifndef TAV_HOST_CELL_GRID_H
+#define TAV_HOST_CELL_GRID_H
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "host/CellStore.h"
+#include "host/TavCell.h"
+#include "platform/SupportDefs.h"
+
+class CellGrid {
+public:
+    // Larger screens are refused rather than allocated: no terminal needs
+    // them and a window-size report from a confused peer should not cost
+    // gigabytes.
+    static constexpr int32 kMaxDimension = 2000;
+    static int32 ClampDimension(int32 n) { return std::clamp<int32>(n, 1, kMaxDimension); }
+
+    // Filled with kDefaultBlank; each size clamped.
+    CellGrid(int32 rows, int32 cols);
+    CellGrid(const CellGrid&) = delete;
+    CellGrid& operator=(const CellGrid&) = delete;
+
+    int32 Rows() const { return rows; }
+    int32 Columns() const { return cols; }
+    // Takes the new size, clamped, keeping what fits of the rows
+    // from screen row first on at the top left; the rest is kDefaultBlank.
+    void Resize(int32 rows, int32 cols, int32 first);
+
+    uint32 Block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
+    TavCell* Cells(uint32 block) { return &cells[size_t(block) * size_t(cols)]; }
+    // The cells of a screen row. Its blanks not yet stored are stored first,
+    // so that reading a row is not safe at the same time as reading another.
+    const TavCell* Row(int32 row) const
+    {
+        uint32 b = Block(row);
+        if (rowState[b].stale > rowState[b].used)
+            settle(b);
+        return &cells[size_t(b) * size_t(cols)];
+    }
+
+    // How far a row was written: the cells from column used on are all
+    // tail (a packed TavCell). Those from column stale on are also stored
+    // as tail; the ones between used and stale may hold anything until they
+    // are written or the row is read.
+    //
+    // Every write of text keeps that rule through one pair of calls:
+    // StartWrite(line, col), line the row's cells, stores the blanks
+    // before col that are not stored yet; the writer stores its cells from
+    // col on and ends with EndWrite(end), after which the row counts as
+    // written up to end (at most the width). A writer that must make no
+    // call asks WrittenTo(col) instead of starting, and goes another way
+    // when it is not.
+    class RowState {
+    public:
+        bool WrittenTo(int32 col) const { return col <= used; }
+        void StartWrite(TavCell* line, int32 col)
+        {
+            if (!WrittenTo(col))
+                storeGap(line, col);
+        }
+        void EndWrite(int32 end) { used = std::max(used, end); }
+
+    private:
+        friend class CellGrid;
+        RowState(int32 used, int32 stale, uint64 tail) : used(used), stale(stale), tail(tail) {}
+        // Stores the tail over the stale cells before column to, so that a
+        // write from there on leaves no unstored cell behind it.
+        void storeGap(TavCell* line, int32 to);
+
+        int32 used;
+        int32 stale;
+        uint64 tail;
+    };
+
+    // The state of a row by its block, for its writers; it stays where it is
+    // until the grid is resized.
+    RowState& State(uint32 block) { return rowState[block]; }
+
+    // The edits of a row; cell is a packed cell, columns are in the row.
+    // Columns from to to (inclusive) become cell.
+    void Fill(uint32 block, int32 from, int32 to, uint64 cell);
+    // Everything from column from on becomes cell.
+    void EraseToEnd(uint32 block, int32 from, uint64 cell);
+    // The n cells from column from are removed, those after them move
+    // left, and cell comes in at the end.
+    void DeleteCells(uint32 block, int32 from, int32 n, uint64 cell);
+    // n cells of cell are inserted at column from, those after it move
+    // right and what passes the end is lost. Defined below, in the header:
+    // in insert mode the emulator inserts before every run of text, and the
+    // call into another file costs that path a tenth of its instructions.
+    void InsertCells(uint32 block, int32 from, int32 n, uint64 cell);
+
+    // The edits of the screen, in screen rows inside it.
+    // Rows first to last become all cell.
+    void BlankRows(int32 first, int32 last, uint64 cell);
+    // Rows top to bottom move down n (up when n is negative); rows of cell
+    // come in.
+    void ScrollLines(int32 top, int32 bottom, int32 n, uint64 cell);
+
+private:
+    void resetSlots();
+    // Stores the tail over the stale cells of block b, for a reader.
+    void settle(uint32 b) const;
+    void storeGap(uint32 b, int32 to) { rowState[b].storeGap(Cells(b), to); }
+
+    int32 rows;
+    int32 cols;
+    // rows * cols, in the order of the blocks; Row stores a row's blanks.
+    mutable std::vector<TavCell> cells;
+    // Screen row r is block rowSlots[firstSlot + r] of cells. The slots are
+    // twice the rows, so that scrolling the whole screen up, what a line
+    // feed at the bottom does, only moves firstSlot on; the rows slide back
+    // to the start once in so many scrolls.
+    std::vector<uint32> rowSlots;
+    int32 firstSlot = 0;
+    mutable std::vector<RowState> rowState;  // by block
+};
+
+inline void CellGrid::InsertCells(uint32 b, int32 from, int32 n, uint64 cell)
+{
+    if (from + n == cols) {
+        EraseToEnd(b, from, cell);
+        return;
+    }
+    RowState& rs = rowState[b];
+    TavCell* line = Cells(b);
+    if (from < rs.used) {
+        // Only the written part moves right; what it pushes past the end
+        // of the row is gone, and the tail follows it.
+        int32 keep = std::min(rs.used, cols - n);
+        memmove(line + from + n, line + from, size_t(keep - from) * sizeof(TavCell));
+        rs.used = std::min(cols, rs.used + n);
+    } else {
+        // Inserted into the tail: only the new cells change, if they differ.
+        if (cell == rs.tail)
+            return;
+        storeGap(b, from);
+        rs.used = from + n;
+    }
+    cellstore::fillCells(line + from, size_t(n), cell);
+}
+
+#endif
