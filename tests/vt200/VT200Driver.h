@@ -94,6 +94,12 @@ inline std::string withoutClosingFlush(std::string calls)
     return calls;
 }
 
+// Stand-ins for a level that make the xterm-256color type instead: with the
+// recording terminal's extension in use, or through the base operations
+// alone as for a host that offers none.
+constexpr int32 XTERM256 = 256;
+constexpr int32 XTERM256_BASE = 257;
+
 class VT200Driver {
 public:
     // `before` prepares the terminal before the emulator is made (the
@@ -103,7 +109,11 @@ public:
     {
         if (before)
             before(term);
-        probe = std::make_unique<VT200Probe>(term, level);
+        if (level == XTERM256 || level == XTERM256_BASE)
+            probe = std::make_unique<VT200Probe>(term, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256,
+                                                 level == XTERM256 ? &term : nullptr);
+        else
+            probe = std::make_unique<VT200Probe>(term, level);
         clear();
     }
     VT200Driver(const VT200Driver&) = delete;
@@ -297,6 +307,8 @@ inline std::string levelName(int32 level)
 {
     switch (level) {
         case TavVT200::LEVEL_XTERM: return "XTERM";
+        case XTERM256: return "XTERM-256COLOR";
+        case XTERM256_BASE: return "XTERM-256COLOR without the extension";
         case TavVT200::LEVEL_VT220: return "VT220";
         case TavVT200::LEVEL_VT100: return "VT100";
         case TavVT200::LEVEL_VT52: return "VT52";
