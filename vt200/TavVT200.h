@@ -50,6 +50,7 @@
 #define TAV_XTERM_MODES(ROW)                                \
     /*  mode     flags value init name */                   \
     ROW(XTMCBM,   8,   12, 0, "Cursor blink")               \
+    ROW(DECNKM,   8,   66, 0, "Numeric keypad")             \
     ROW(DECLRMM,  8,   69, 0, "Left/right margin")          \
     ROW(XTMBEM,   8, 1002, 0, "Button-event mouse")         \
     ROW(XTMAEM,   8, 1003, 0, "Any-event mouse")            \
@@ -254,6 +255,47 @@ protected:
     // The last graphic character shown, as UTF-8, for REP.
     uchar last_graphic[4];
     uint8 last_graphic_length;
+
+    // Rendition, modes and the alternate screen of the xterm-256color
+    // profile.
+    // SGR with the whole pen: 256 and direct colours in their semicolon and
+    // colon forms, underline styles and colour, and the rest of xterm's codes.
+    void doSGRPen(const Command& cmd);
+    // The default pen (SGR 0 and DECSCA both undone), handed to the terminal.
+    void reset_pen();
+    // The effects that the profile gives its modes, run after the operation;
+    // false for a mode whose effect is the one every profile shares.
+    bool doXTermMode(OperatingMode mode, ModeOperation operation);
+    // To the alternate screen or back through the extension (clear: blank the
+    // alternate screen on the way in, or before the way out). Without the
+    // extension the normal screen stays, as in xterm with its alternate
+    // screen disabled.
+    void select_screen(bool alternate, bool clear);
+    // The REPORT_... bits that the modes now ask for; update_report_modes
+    // tells the extension when they differ from the last it was told, or
+    // always when forced.
+    uint32 report_mode_bits() const;
+    void update_report_modes(bool force);
+    // DECRQM: the state of one mode, answered as xterm answers it.
+    void doDECRQM(const Command& request);
+    // The screen shown: xterm's alternate screen (47, 1047, 1049) or the
+    // normal one.
+    bool alternate_screen;
+    // The REPORT_... bits the extension was last told.
+    uint32 report_modes;
+
+    // DECSC and DECRC as 1048 and 1049 use them: xterm keeps one saved
+    // cursor for each screen, and a restore with none saved goes home with
+    // the default pen.
+    void save_cursor();
+    void restore_cursor();
+    struct SavedCursor {
+        int32 row;
+        int32 col;
+        TavPen pen;
+        bool saved;
+    };
+    SavedCursor saved_cursors[2];  // the normal screen's, the alternate one's
 };
 
 #endif

@@ -289,12 +289,19 @@ void TavVT200::doCSIGeneral(Command& cmd)
         const int32 count = paramCount(cmd);
         for (int32 i = 0; i < count; i++) {
             const int32 number = value(cmd, i);
-            const int32 mode = find_mode(cmd.flags, number);
+            const int32 mode = find_mode(cmd.flags, number, profile);
             if (mode >= 0 && mode < MODE_COUNT)
                 doMode(OperatingMode(mode), operation);
             else if (_debug_enabled())
                 _debugPrintf("TavVT200: Unknown Mode: %d (Flags=%d, Op=%d)\n", number, cmd.flags, int(operation));
         }
+        return;
+    }
+    // DECRQM, the state of an ANSI or a DEC private mode, which the
+    // xterm-256color profile answers.
+    if (final == 'p' && xterm256() && (cmd.flags == 0 || cmd.flags == Command::MARK_QUES) && cmd.inter_count == 1 &&
+        cmd.intermediates[0] == '$') {
+        doDECRQM(cmd);
         return;
     }
 

@@ -33,6 +33,9 @@ void TavVT200::doMode(OperatingMode mode, ModeOperation operation)
             break;
     }
 
+    if (xterm256() && doXTermMode(mode, operation))
+        return;
+
     switch (mode) {
         case DECOM:
             // Origin mode homes the cursor to the region's corner, or to the
@@ -89,10 +92,24 @@ void TavVT200::update_terminal_mode()
     terminal->SetEnterString(modes[LNM] ? "\r\n" : "\r");
 }
 
+// The modes that xterm starts in a state of its own: send-receive set (no
+// local echo), and the national character sets off.
+constexpr struct {
+    TavVT200::OperatingMode mode;
+    bool initial;
+} xterm_initial_modes[] = {
+    {TavVT200::SRM, true},
+    {TavVT200::DECNRCM, false},
+};
+
 void TavVT200::init_modes()
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = mode_table[i].initial;
+    if (xterm256()) {
+        for (const auto& row : xterm_initial_modes)
+            modes[row.mode] = saved_modes[row.mode] = row.initial;
+    }
 }
 
 void TavVT200::init_tabs()
@@ -133,6 +150,22 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
             newline = enter == nullptr || strcmp(enter, "\r") != 0;
         }
         modes[LNM] = newline;
+    }
+
+    // The profile's pen, report modes and screens. A soft reset leaves the
+    // alternate screen shown, as xterm's DECSTR does; a hard one returns to
+    // the normal screen and forgets both saved cursors.
+    if (xterm256()) {
+        if (hard)
+            saved_cursors[0] = saved_cursors[1] = SavedCursor{};
+        if (reset_terminal) {
+            select_screen(hard ? false : alternate_screen, false);
+            reset_pen();
+            update_report_modes(true);
+        } else {
+            pen = TavPen{};
+            select_screen(alternate_screen, false);
+        }
     }
 
     if (level <= 0) {
