@@ -95,10 +95,7 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       pen(),
       charsets(),
       last_graphic(),
-      last_graphic_length(0),
-      alternate_screen(false),
-      report_modes(0),
-      saved_cursors()
+      last_graphic_length(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

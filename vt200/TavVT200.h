@@ -278,24 +278,23 @@ protected:
     void update_report_modes(bool force);
     // DECRQM: the state of one mode, answered as xterm answers it.
     void doDECRQM(const Command& request);
-    // The screen shown: xterm's alternate screen (47, 1047, 1049) or the
-    // normal one.
-    bool alternate_screen;
     // The REPORT_... bits the extension was last told.
-    uint32 report_modes;
+    uint32 report_modes = 0;
 
-    // DECSC and DECRC as 1048 and 1049 use them: xterm keeps one saved
-    // cursor for each screen, and a restore with none saved goes home with
-    // the default pen.
-    void save_cursor();
-    void restore_cursor();
+    // The saved cursor of DECSC and DECRC, which 1048 and 1049 use: xterm
+    // keeps one for each screen, chosen by the screen shown.
     struct SavedCursor {
         int32 row;
         int32 col;
         TavPen pen;
+        bool origin;
+        // Nothing saved yet: a restore goes home with the default pen.
         bool saved;
     };
-    SavedCursor saved_cursors[2];  // the normal screen's, the alternate one's
+    SavedCursor saved_cursors[2] = {};  // the normal screen's, the alternate one's
+    bool on_alternate = false;          // xterm's alternate screen is shown
+    void save_cursor();
+    void restore_cursor();
 };
 
 #endif

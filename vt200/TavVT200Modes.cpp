@@ -159,12 +159,12 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
         if (hard)
             saved_cursors[0] = saved_cursors[1] = SavedCursor{};
         if (reset_terminal) {
-            select_screen(hard ? false : alternate_screen, false);
+            select_screen(hard ? false : on_alternate, false);
             reset_pen();
             update_report_modes(true);
         } else {
             pen = TavPen{};
-            select_screen(alternate_screen, false);
+            select_screen(on_alternate, false);
         }
     }
 

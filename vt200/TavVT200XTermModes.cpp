@@ -96,12 +96,12 @@ void TavVT200::select_screen(bool alternate, bool clear)
 {
     // A blank is sent only where there is an alternate screen to blank: on
     // the way in, while on it, or on the way out of it.
-    if (extension != nullptr && (alternate != alternate_screen || (clear && alternate))) {
+    if (extension != nullptr && (alternate != on_alternate || (clear && alternate))) {
         extension->SelectAlternateScreen(alternate, clear);
-        alternate_screen = alternate;
+        on_alternate = alternate;
     }
     // The three modes tell the one screen shown, as xterm answers for them.
-    modes[XTMASM] = modes[XTMASCM] = modes[XTMASSM] = alternate_screen;
+    modes[XTMASM] = modes[XTMASCM] = modes[XTMASSM] = on_alternate;
 }
 
 uint32 TavVT200::report_mode_bits() const

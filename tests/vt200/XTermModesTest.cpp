@@ -134,20 +134,21 @@ const SequenceCase screen_cases[] = {
     screen("1049",                     "\e[?1049h",         to_cleared_alternate),
     screen("1049 and back",            "\e[31m\e[?1049h\e[32m\e[9;9H\e[?1049l",
            "SetPen(fg1)\n" + to_cleared_alternate + "SetPen(fg2)\nSetCursor(8,8)\n" + to_normal +
-           "SetCursor(2,4)\nSetPen(fg1)\n"),
+           "SetPen(fg1)\nSetCursor(2,4)\n"),
     // Entered again, the alternate screen is blanked again and the cursor
     // saved for it; the normal screen's stays.
     screen("1049 twice",               "\e[9;1H\e[?1049h\e[?1049l",
-           "SetCursor(8,0)\n" + to_cleared_alternate + to_normal + "SetCursor(2,4)\nSetPen(plain)\n", "\e[3;5H\e[?1049h"),
+           "SetCursor(8,0)\n" + to_cleared_alternate + to_normal + "SetCursor(2,4)\n", "\e[3;5H\e[?1049h"),
     // Back on the normal screen 1049 still restores the cursor.
-    screen("1049 back on the normal screen", "\e[H\e[?1049l", "SetCursor(0,0)\nSetCursor(2,4)\nSetPen(plain)\n",
+    screen("1049 back on the normal screen", "\e[H\e[?1049l", "SetCursor(0,0)\nSetCursor(2,4)\n",
            "\e[3;5H\e[?1048h"),
     // 1048 saves and restores the cursor of the screen shown.
-    screen("1048",                     "\e[H\e[?1048l",     "SetCursor(0,0)\nSetCursor(2,4)\nSetPen(plain)\n", "\e[3;5H\e[?1048h"),
-    screen("1048 with nothing saved",  "\e[?1048l",         "SetCursor(0,0)\nSetPen(plain)\n"),
+    screen("1048",                     "\e[H\e[?1048l",     "SetCursor(0,0)\nSetCursor(2,4)\n", "\e[3;5H\e[?1048h"),
+    screen("1048 with its pen",        "\e[m\e[?1048l",     "SetPen(plain)\nSetPen(bold,fg1)\nSetCursor(2,4)\n", "\e[3;5H\e[1;31m\e[?1048h"),
+    screen("1048 with nothing saved",  "\e[?1048l",         "SetPen(plain)\nSetCursor(0,0)\n", "\e[1m"),
     screen("1048 for each screen",     "\e[5;5H\e[?1048h\e[H\e[?47l\e[?1048l\e[?47h\e[?1048l",
-           "SetCursor(4,4)\nSetCursor(0,0)\n" + to_normal + "SetCursor(2,4)\nSetPen(plain)\n" + to_alternate +
-           "SetCursor(4,4)\nSetPen(plain)\n", "\e[3;5H\e[?1048h\e[?47h"),
+           "SetCursor(4,4)\nSetCursor(0,0)\n" + to_normal + "SetCursor(2,4)\n" + to_alternate + "SetCursor(4,4)\n",
+           "\e[3;5H\e[?1048h\e[?47h"),
     // A restore of the saved modes only switches screens.
     screen("restored to the normal screen", "\e[?1049h\e[?1049r", to_cleared_alternate + to_normal, "\e[?1049s"),
     screen("restored to the alternate screen", "\e[?47l\e[?47r", to_normal + to_alternate, "\e[?47h\e[?47s"),
@@ -155,8 +156,9 @@ const SequenceCase screen_cases[] = {
     // screen disabled; 1049 saves no cursor, but 1048 does.
     screen("1049 without the extension", "\e[?1049h\e[H\e[?1049l", "SetCursor(0,0)\n", "", XTERM256_BASE),
     screen("47 and 1047 without the extension", "\e[?47h\e[?47l\e[?1047h\e[?1047l", "", "", XTERM256_BASE),
-    screen("1048 without the extension", "\e[?1048h\e[H\e[?1048l",
-           "SetCursor(0,0)\nSetCursor(2,4)\nSetStyle(0)\nSetForeground(0)\nSetBackground(0)\n", "", XTERM256_BASE),
+    screen("1048 without the extension", "\e[?1048h\e[H\e[1m\e[?1048l",
+           "SetCursor(0,0)\nSetStyle(2)\nSetForeground(0)\nSetBackground(0)\nSetStyle(0)\nSetForeground(0)\n"
+           "SetBackground(0)\nSetCursor(2,4)\n", "", XTERM256_BASE),
 };
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(AlternateScreen, XTermModeCase, testing::ValuesIn(screen_cases), tavtest::caseName);
@@ -238,7 +240,8 @@ TEST(XTermModes, Resets)
     EXPECT_FALSE(d.emu().modes[TavVT200::XTMASSM]);
     // Both saved cursors are gone.
     d.term.cursorRow = 7;
-    EXPECT_EQ(d.run("\e[?1048l"), "SetCursor(0,0)\nSetPen(plain)\n");
+    d.feed("\e[1m");
+    EXPECT_EQ(d.run("\e[?1048l"), "SetPen(plain)\nSetCursor(0,0)\n");
 
     VT200Driver base(XTERM256_BASE);
     base.feed("\e[31m");
