@@ -107,6 +107,10 @@ EscAction esc_action(uchar final, bool vt52)
 
 void TavVT200::doESC(Command& cmd)
 {
+    // The saved cursor, the index controls, DECBI, DECFI and DECALN of the
+    // xterm-256color profile.
+    if (profile != PROFILE_VT && doXTermESC(cmd))
+        return;
     if (cmd.inter_count > 0) {
         // Double-height and double-width lines are accepted but not drawn.
         if (cmd.inter_count == 1 && cmd.intermediates[0] == '#' && cmd.terminator >= '3' && cmd.terminator <= '6')
