@@ -284,10 +284,13 @@ protected:
     // Set by every DECSCA since the last reset: until then xterm's selective
     // erases erase protected cells as the plain erases do.
     bool protection_armed = false;
-    // The profile's own control sequences and ESC sequences; false when the
-    // sequence is not one of them and goes on to the ones all profiles share.
+    // The profile's own control sequences; false when the sequence is not
+    // one of them and goes on to the ones all profiles share.
     bool doXTermCSI(Command& cmd);
-    bool doXTermESC(const Command& cmd);
+    // IND (NEL with newLine), RI, DECBI (back) and DECFI as xterm executes them.
+    void xterm_index(bool newLine);
+    void xterm_reverse_index();
+    void column_index(bool back);
     // DECSTR, xterm's soft reset.
     void soft_reset();
     // What a reset also returns to its start in this profile: the pen, the

@@ -455,12 +455,12 @@ void TavVT200::repeat_graphic(int64 count)
     if (length == 0 || length > sizeof last_graphic)
         return;
     // More than the screen holds shows nothing more, so the count stops
-    // there and a remote number cannot keep the emulator writing.
+    // there (and at xterm's largest parameter, whatever the screen's size),
+    // and a remote number cannot keep the emulator writing.
     int32 rows = 0, cols = 0;
     terminal->GetScreenSize(&rows, &cols);
     const int64 screen = int64(rows > 0 ? rows : 1) * int64(cols > 0 ? cols : 1);
-    if (count > screen)
-        count = screen;
+    count = atMost(atMost(count, screen), 65535);
     // Written as received text, so that autowrap and insert mode apply.
     uchar buffer[256];
     const size_t per = sizeof buffer / length;
