@@ -25,41 +25,41 @@ typedef TavTerminalInterface Terminal;
 
 // The sequences of the table, each one case of doXTermCSI.
 enum XTermCsi : uint8 {
-    ICH,      // insert characters
-    CUU,      // cursor up
-    CUD,      // cursor down
-    CUF,      // cursor forward
-    CUB,      // cursor backward
-    CNL,      // cursor next line
-    CPL,      // cursor preceding line
-    CHA,      // cursor character absolute (and HPA)
-    CUP,      // cursor position (and HVP)
-    ED,       // erase in display
-    DECSED,   // selective erase in display
-    EL,       // erase in line
-    DECSEL,   // selective erase in line
-    IL,       // insert lines
-    DL,       // delete lines
-    DCH,      // delete characters
-    SU,       // scroll up
-    SD,       // scroll down
-    CBT,      // cursor backward tabulation
-    HPR,      // character position relative
-    REP,      // repeat the last graphic character
-    VPA,      // line position absolute
-    VPR,      // line position relative
-    DECSTBM,  // top and bottom margins
-    SCOSC,    // save cursor, or DECSLRM while DECLRMM is set
-    SCORC,    // restore cursor
-    DECSCUSR, // cursor shape
-    DECSCA,   // character protection
-    DECSTR,   // soft reset
-    DECIC,    // insert columns
-    DECDC,    // delete columns
-    DECFRA,   // fill rectangle
-    DECERA,   // erase rectangle
-    DECSERA,  // selective erase rectangle
-    DECCRA,   // copy rectangle
+    ICH,       // insert characters
+    CUU,       // cursor up
+    CUD,       // cursor down
+    CUF,       // cursor forward
+    CUB,       // cursor backward
+    CNL,       // cursor next line
+    CPL,       // cursor preceding line
+    CHA,       // cursor character absolute (and HPA)
+    CUP,       // cursor position (and HVP)
+    ED,        // erase in display
+    DECSED,    // selective erase in display
+    EL,        // erase in line
+    DECSEL,    // selective erase in line
+    IL,        // insert lines
+    DL,        // delete lines
+    DCH,       // delete characters
+    SU,        // scroll up
+    SD,        // scroll down
+    CBT,       // cursor backward tabulation
+    HPR,       // character position relative
+    REP,       // repeat the last graphic character
+    VPA,       // line position absolute
+    VPR,       // line position relative
+    DECSTBM,   // top and bottom margins
+    SCOSC,     // save cursor, or DECSLRM while DECLRMM is set
+    SCORC,     // restore cursor
+    DECSCUSR,  // cursor shape
+    DECSCA,    // character protection
+    DECSTR,    // soft reset
+    DECIC,     // insert columns
+    DECDC,     // delete columns
+    DECFRA,    // fill rectangle
+    DECERA,    // erase rectangle
+    DECSERA,   // selective erase rectangle
+    DECCRA,    // copy rectangle
 };
 
 struct XTermCsiRow {
@@ -335,8 +335,7 @@ void editChars(Terminal& terminal, int64 n, bool insert)
 // screen's size (also when 0 or beyond it); margins that do not enclose at
 // least two lines or columns are refused and the cursor stays. Otherwise the
 // cursor goes home, to the region's corner in origin mode.
-void setMargins(Terminal& terminal, TavTerminalExtension* extension, const Command& cmd, bool vertical,
-                bool origin)
+void setMargins(Terminal& terminal, TavTerminalExtension* extension, const Command& cmd, bool vertical, bool origin)
 {
     int32 rows = 0, cols = 0;
     terminal.GetScreenSize(&rows, &cols);

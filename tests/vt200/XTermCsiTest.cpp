@@ -258,11 +258,14 @@ TEST(XTermCsi, LeftAndRightMarginsWhileEnabled)
     expectCalls(X, lrmm, "\e[30;99s", "SetHorizontalMargins(29,79)\nSetCursor(0,0)\n");
     expectCalls(X, lrmm, "\e[20;5s", "");
     expectCalls(X, lrmm, "\e[5;5s", "");
-    expectCalls(X, [&](VT200Driver& d) {
-        lrmm(d);
-        d.emu().modes[TavVT200::DECOM] = true;
-        d.term.regionTop = 3;
-    }, "\e[5;20s", "SetHorizontalMargins(4,19)\nSetCursor(3,4)\n");
+    expectCalls(
+        X,
+        [&](VT200Driver& d) {
+            lrmm(d);
+            d.emu().modes[TavVT200::DECOM] = true;
+            d.term.regionTop = 3;
+        },
+        "\e[5;20s", "SetHorizontalMargins(4,19)\nSetCursor(3,4)\n");
     // CSI u still restores.
     expectCalls(X, lrmm, "\e7\e[H\e[u", "SetCursor(0,0)\nSetCursor(10,20)\n");
     // Without the extension the margins stay the whole width, and CSI s
@@ -363,8 +366,9 @@ TEST(XTermCsi, SoftResetIsXtermsList)
     d.term.cursorCol = 14;
     // The modes go to the terminal, the margins are the whole screen, the
     // pen plain; the cursor stays.
-    EXPECT_EQ(d.run("\e[!p"), "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
-                              "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetPen(plain)\n");
+    EXPECT_EQ(d.run("\e[!p"),
+              "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
+              "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetPen(plain)\n");
     const auto& e = d.emu();
     EXPECT_FALSE(e.modes[TavVT200::IRM]);
     EXPECT_FALSE(e.modes[TavVT200::DECOM]);
@@ -388,8 +392,9 @@ TEST(XTermCsi, SoftResetWithoutTheExtension)
     VT200Driver d(B);
     d.feed("\e[4h");
     d.emu().modes[TavVT200::DECLRMM] = true;
-    EXPECT_EQ(d.run("\e[2!p"), "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
-                               "SetScrollRegion(0,23)\n");
+    EXPECT_EQ(d.run("\e[2!p"),
+              "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
+              "SetScrollRegion(0,23)\n");
     EXPECT_FALSE(d.emu().modes[TavVT200::IRM]);
     EXPECT_FALSE(d.emu().modes[TavVT200::DECLRMM]);
 }
@@ -404,8 +409,9 @@ TEST(XTermCsi, HardResetReturnsTheProfilesState)
     const std::string calls = d.run("\ec");
     // The terminal is reset, the normal screen shown and the profile's pen
     // and margins told.
-    EXPECT_EQ(calls, "ResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
-                     "SelectAlternateScreen(false,false)\nSetPen(plain)\nSetHorizontalMargins(0,79)\n");
+    EXPECT_EQ(calls,
+              "ResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
+              "SelectAlternateScreen(false,false)\nSetPen(plain)\nSetHorizontalMargins(0,79)\n");
     const auto& e = d.emu();
     EXPECT_FALSE(e.on_alternate);
     EXPECT_FALSE(e.protection_armed);
@@ -416,8 +422,9 @@ TEST(XTermCsi, HardResetReturnsTheProfilesState)
 
     // Without the extension there is no alternate screen to leave.
     VT200Driver base(B);
-    EXPECT_EQ(base.run("\ec"), "ResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\n"
-                               "SetEnterString(\"\\r\")\n");
+    EXPECT_EQ(base.run("\ec"),
+              "ResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\n"
+              "SetEnterString(\"\\r\")\n");
 
     // Made on a terminal, the emulator tells it nothing of its state.
     tavtest::RecordingTerminal term;
@@ -446,19 +453,29 @@ TEST(XTermCsi, RepeatsTheLastGraphicCharacterAsText)
     expectCalls(X, last(""), "\e[3b", "");
     expectCalls(X, last("a"), "\e[2b\e[2b", "WriteDisplay(\"aa\",2)\n");
     // Insert mode opens room as for received text.
-    expectCalls(X, [&](VT200Driver& d) {
-        last("a")(d);
-        d.emu().modes[TavVT200::IRM] = true;
-    }, "\e[2b", "InsertChars(20,21,' ',128)\nWriteDisplay(\"aa\",2)\n");
+    expectCalls(
+        X,
+        [&](VT200Driver& d) {
+            last("a")(d);
+            d.emu().modes[TavVT200::IRM] = true;
+        },
+        "\e[2b", "InsertChars(20,21,' ',128)\nWriteDisplay(\"aa\",2)\n");
     // The count stops at what the screen holds, written in pieces.
-    expectCalls(X, [&](VT200Driver& d) {
-        last("z")(d);
-        d.term.setSize(2, 10);
-    }, "\e[2147483647b", "WriteDisplay(\"" + std::string(20, 'z') + "\",2)\n");
-    expectCalls(X, [&](VT200Driver& d) {
-        last("z")(d);
-        d.term.setSize(10, 30);
-    }, "\e[999b", "WriteDisplay(\"" + std::string(256, 'z') + "\",2)\nWriteDisplay(\"" + std::string(44, 'z') + "\",2)\n");
+    expectCalls(
+        X,
+        [&](VT200Driver& d) {
+            last("z")(d);
+            d.term.setSize(2, 10);
+        },
+        "\e[2147483647b", "WriteDisplay(\"" + std::string(20, 'z') + "\",2)\n");
+    expectCalls(
+        X,
+        [&](VT200Driver& d) {
+            last("z")(d);
+            d.term.setSize(10, 30);
+        },
+        "\e[999b",
+        "WriteDisplay(\"" + std::string(256, 'z') + "\",2)\nWriteDisplay(\"" + std::string(44, 'z') + "\",2)\n");
 }
 
 // clang-format off
