@@ -102,6 +102,7 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     reset_state();
     esc_in_string = false;
     pending_backslash = false;
+    insert_column = INSERT_ASK;
     // A hard reset returns the terminal to its state at power-up, and so
     // forgets the cursor that ESC 7 saved; a soft reset keeps it.
     if (hard) {
