@@ -103,4 +103,72 @@ constexpr uchar scannable = BYTE_SPECIAL | BYTE_NO_CELL | BYTE_STRING_END;
     return end;
 }
 
+// find_class, as the receive loop takes it.
+struct ClassScan {
+    [[gnu::always_inline]] static const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
+                                                    const uchar* p, const uchar* end)
+    {
+        return find_class(classes, mask, begin, p, end);
+    }
+};
+
+// The answers of find_class for one block, 64 bytes at a time: the members
+// among a window's candidates are looked up at once, without a branch on
+// each, and each run's end is the next bit. An 8-bit terminal sees UTF-8 text
+// with C1 codes among its continuation bytes, some members and some not, in
+// no order a branch could learn; there this finds the ends of runs several
+// times faster than testing the candidates one by one.
+class ClassWindow {
+public:
+    // As find_class, for the same classes, mask, begin and end in all calls
+    // and a p that never moves back.
+    [[gnu::always_inline]] const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
+                                             const uchar* p, const uchar* end)
+    {
+#if TAV_SSE2
+        for (;;) {
+            if (base != nullptr && size_t(p - base) < 64) {
+                const uint64 rest = bits >> (p - base);
+                if (rest != 0)
+                    return p + __builtin_ctzll(rest);
+                p = base + 64;
+                if (p >= end)
+                    return end;
+            }
+            if (size_t(end - p) >= 64) {
+                take(classes, mask, p, 0);
+            } else if (size_t(end - begin) >= 64) {
+                // The block's last 64 bytes, those before p left out.
+                take(classes, mask, end - 64, uint32(p - (end - 64)));
+            } else {
+                return find_class(classes, mask, begin, p, end);
+            }
+        }
+#else
+        return find_class(classes, mask, begin, p, end);
+#endif
+    }
+
+private:
+#if TAV_SSE2
+    // The window of 64 bytes at `at`, its first `skip` bytes left out.
+    void take(const ByteClasses& classes, uchar mask, const uchar* at, uint32 skip)
+    {
+        uint64 candidates = uint64(simd::control_lanes(at)) | uint64(simd::control_lanes(at + 16)) << 16 |
+                            uint64(simd::control_lanes(at + 32)) << 32 | uint64(simd::control_lanes(at + 48)) << 48;
+        candidates = candidates >> skip << skip;
+        uint64 members = 0;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int i = __builtin_ctzll(candidates);
+            members |= uint64((classes.of[at[i]] & mask) != 0) << i;
+        }
+        base = at;
+        bits = members;
+    }
+
+    const uchar* base = nullptr;  // none yet
+    uint64 bits = 0;              // bit i: base[i] is a member
+#endif
+};
+
 #endif

@@ -55,7 +55,8 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
       saved_style(0),
       esc_in_string(false),
       pending_backslash(false),
-      insert_column(INSERT_ASK)
+      insert_column(INSERT_ASK),
+      c1_controls(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

@@ -182,6 +182,10 @@ protected:
     // in runs.
     void receive_virtual(const uchar* data, size_t length);
     void receive_direct(const uchar* data, size_t length);
+    // The steps of receive_direct, with a scan for the specials of ground
+    // state (ByteScan.h).
+    template <class Scan>
+    void receive_loop(const uchar* data, size_t length, Scan specials);
     // A C0 or C1 control, which acts in every state; false for those that
     // the terminal shows (NUL, BEL, CR and the like).
     bool control(uchar c);
@@ -279,6 +283,9 @@ protected:
     // the terminal does not tell where its deferred wrap falls; INSERT_ASK
     // once anything else moved the cursor.
     int32 insert_column;
+    // C1 controls executed since the current block began; the next block
+    // finds its specials by window when there were several.
+    uint32 c1_controls;
     // The bytes of the last answer sent; reused so that answers allocate
     // nothing once it has room.
     TavString reply_bytes;

@@ -87,6 +87,22 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
 
 void TavVT200::receive_direct(const uchar* data, size_t n)
 {
+    // A block after one in which several C1 controls were executed is most
+    // likely UTF-8 as an 8-bit terminal sees it, whose specials a window
+    // finds faster; other text is faster without one. Both find the same
+    // bytes, and the loop is made for each so that neither pays for the other.
+    const bool by_window = TAV_SSE2 && c1_controls >= 8;
+    c1_controls = 0;
+    if (by_window) {
+        receive_loop(data, n, ClassWindow());
+    } else {
+        receive_loop(data, n, ClassScan());
+    }
+}
+
+template <class Scan>
+void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
+{
     const uchar* p = data;
     const uchar* const end = data + n;
     TextBlock block{end, 0, false};
@@ -95,7 +111,7 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
             // A run of text, then the byte that ended it. A terminal that
             // feeds bytes back while it writes may move the state on.
             if (!modes[IRM]) [[likely]] {
-                const uchar* q = find_class(byte_classes, BYTE_SPECIAL, data, p, end);
+                const uchar* q = specials.find(byte_classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
                     terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
                     p = q;
@@ -194,6 +210,8 @@ bool TavVT200::EmuRemoteChar(uchar c)
 
 bool TavVT200::control(uchar c)
 {
+    c1_controls += c >> 7;
+
     // xterm ends a control string at any control character.
     bool esc_ends_string = false;
     if (level == LEVEL_XTERM && state == STATE_STRING) {
@@ -412,8 +430,9 @@ bool TavVT200::control(uchar c)
             continue;
         }
         // Then the final byte, which ends every sequence.
-        const uchar classes = byte_classes.of[c];
-        if ((classes & BYTE_FINAL) != 0) {
+        // The final byte by its range: a lookup would put a load on the
+        // path of every sequence.
+        if (c - 0x40 <= 0x7eu - 0x40 || c >= 0xa0) {
             cmd.parseTermChar(uchar(c));
             // Every control sequence but SGR may move the cursor, which
             // ends what insert mode counts on.
@@ -423,6 +442,7 @@ bool TavVT200::control(uchar c)
             reset_state();
             return p + 1;
         }
+        const uchar classes = byte_classes.of[c];
         if ((classes & BYTE_PARAMETER) != 0)
             cmd.parseParamChar(uchar(c));
         else if ((classes & BYTE_INTERMEDIATE) != 0)
@@ -480,7 +500,10 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
 }
 
 // Insert mode opens room for each character where it lands, as a terminal
-// inserting character by character does.
+// inserting character by character does. Without autowrap what passes the
+// right margin replaces the last column, where the terminal writes it, so a
+// piece needs no room beyond the margin; with autowrap the rest of the piece
+// goes on at the start of the next line.
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
     int32 at = insert_column;
@@ -490,22 +513,27 @@ inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& blo
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
+    const int32 right = block.right;
     const bool ends_block = data + len == block.end;
     const int64 last = int64(at) + int64(len) - 1;
-    if (insert_column != INSERT_WRAP && at <= block.right && last < block.right) {
-        // Most pieces fit on the line.
-        terminal->InsertChars(at, int32(last), ' ', Terminal::STYLE_INSERTED);
+    if (insert_column != INSERT_WRAP && at <= right && (last <= right || !modes[DECAWM])) {
+        // The piece stays on the line.
+        terminal->InsertChars(at, last < right ? int32(last) : right, ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-        insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
+        if (last < right)
+            insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
+        else if (modes[DECAWM])
+            insert_column = INSERT_WRAP;
+        else
+            insert_column = ends_block ? right : INSERT_ASK;
         return;
     }
-    insert_lines(data, len, ends_block, at, block.right);
+    insert_lines(data, len, ends_block, at, right);
 }
 
-// A piece that reaches past the right margin gets room up to the margin, and
-// with autowrap on the rest goes to the next line, where it gets room of its
-// own; without autowrap the rest replaces the last column, where the
-// terminal writes it.
+// A piece that starts with the wrap, right of the margin, or passes the
+// margin with autowrap on: room up to the margin, then the wrap, and so on
+// line by line.
 void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int32 right)
 {
     // The terminal's own wrap is CR LF: column 0 of the next line, the
@@ -519,40 +547,37 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         wrap_line();
         at = 0;
     }
-    int64 col = at;
     for (;;) {
-        if (col > right) {
+        if (at > right) {
             // Right of the margin the terminal alone knows where text goes:
             // the piece gets its room where it starts.
-            const int32 from = int32(col);
-            terminal->InsertChars(from, add_sat(from, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
+            terminal->InsertChars(at, add_sat(at, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
                                   Terminal::STYLE_INSERTED);
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
             insert_column = INSERT_ASK;
             return;
         }
-        const uint64 room = uint64(int64(right) - col + 1);
-        const size_t n = len < room ? len : size_t(room);
-        terminal->InsertChars(int32(col), int32(col + int64(n) - 1), ' ', Terminal::STYLE_INSERTED);
-        terminal->WriteDisplay(data, n, Terminal::WRITE_MORE_FOLLOWS);
-        data += n;
-        len -= n;
-        col += int64(n);
-        if (col <= right) {
-            insert_column = ends_block ? int32(col) : INSERT_ASK;
+        const size_t room = size_t(int64(right) - at + 1);
+        if (len < room) {
+            terminal->InsertChars(at, int32(int64(at) + int64(len) - 1), ' ', Terminal::STYLE_INSERTED);
+            terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
+            insert_column = ends_block ? int32(int64(at) + int64(len)) : INSERT_ASK;
             return;
         }
+        terminal->InsertChars(at, right, ' ', Terminal::STYLE_INSERTED);
         if (!modes[DECAWM]) {
-            if (len != 0)
-                terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
+            terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
             insert_column = ends_block ? right : INSERT_ASK;
             return;
         }
+        terminal->WriteDisplay(data, room, Terminal::WRITE_MORE_FOLLOWS);
+        data += room;
+        len -= room;
         if (len == 0) {
             insert_column = INSERT_WRAP;
             return;
         }
         wrap_line();
-        col = 0;
+        at = 0;
     }
 }

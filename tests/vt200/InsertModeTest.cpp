@@ -63,7 +63,7 @@ const InsertCase insert_cases[] = {
      "InsertChars(5,7,' ',128)\nWriteDisplay(\"ABC\",2)\nFlushDisplay()\n"
      "WriteDisplay(\"\\x07\",2)\nInsertChars(5,5,' ',128)\nWriteDisplay(\"D\",2)\nFlushDisplay()\n"},
     {"without autowrap the rest replaces the last column", 5, false, {"ABCDEFG"},
-     "InsertChars(5,9,' ',128)\nWriteDisplay(\"ABCDE\",2)\nWriteDisplay(\"FG\",2)\nFlushDisplay()\n"},
+     "InsertChars(5,9,' ',128)\nWriteDisplay(\"ABCDEFG\",2)\nFlushDisplay()\n"},
     {"without autowrap a block a character", 9, false, {"A", "B"},
      "InsertChars(9,9,' ',128)\nWriteDisplay(\"A\",2)\nFlushDisplay()\n"
      "InsertChars(9,9,' ',128)\nWriteDisplay(\"B\",2)\nFlushDisplay()\n"},
