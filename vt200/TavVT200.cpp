@@ -56,7 +56,8 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
       esc_in_string(false),
       pending_backslash(false),
       insert_column(INSERT_ASK),
-      c1_controls(0)
+      c1_controls(0),
+      text_tail(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

@@ -166,7 +166,7 @@ protected:
     // What insert_column holds besides a column.
     enum : int32 {
         INSERT_ASK = -1,   // the terminal is asked where the cursor is
-        INSERT_WRAP = -2,  // the next character goes to the start of the next line first
+        INSERT_FULL = -2,  // the line is full: the next character wraps first, or replaces the last column
     };
 
     // Abandons any sequence in progress.
@@ -211,6 +211,8 @@ protected:
     }
     void enter_escape();
     void line_feed();
+    // Keeps text_tail for bytes written as text.
+    void text_written(const uchar* data, size_t length);
 
     // What the text of one received block shares: where the block ends, and
     // the right margin, which insert mode asks for once a block (no sequence
@@ -228,9 +230,9 @@ protected:
     const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
     // Room for, then the text of, a piece that holds no control.
     void insert_piece(const uchar* data, size_t length, TextBlock& block);
-    // The same for a piece that does not simply fit on the line, from column
-    // `at`: line by line.
-    void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int32 right);
+    // The same for a piece that wraps, from the terminal's column `at` and
+    // the counted column `counted`.
+    void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int32 counted, int32 right);
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
@@ -274,18 +276,22 @@ protected:
     // An ESC has just closed a control string (the xterm level), so a
     // following '\' is the rest of that ESC \ and is not shown.
     bool pending_backslash;
-    // Where insert mode's next character goes, as the emulator counts the
-    // text it wrote there, one column a byte: the column after a piece of
-    // text that ended a block, good only for text that starts the next block
-    // (a terminal that holds back the first bytes of a character split
-    // between blocks reports its cursor short of that); INSERT_WRAP after a
-    // piece that filled the line to the right margin with autowrap on, since
-    // the terminal does not tell where its deferred wrap falls; INSERT_ASK
-    // once anything else moved the cursor.
+    // Where insert mode's next character stands as the emulator counts its
+    // text, one column a byte, to know where the right margin falls: the
+    // column after a piece of text that ended a block, for text that goes on
+    // at the start of the next (a terminal that holds back the first bytes of
+    // a character split between blocks reports its cursor short of it);
+    // INSERT_FULL after a piece that filled the line to the margin, until
+    // anything moves the cursor; INSERT_ASK, the terminal's cursor, once
+    // anything else happened.
     int32 insert_column;
     // C1 controls executed since the current block began; the next block
     // finds its specials by window when there were several.
     uint32 c1_controls;
+    // How many of the last bytes written as text, at most 3, are from 0x80
+    // up: a terminal that decodes UTF-8 may be holding them back as the start
+    // of a character, its cursor short of them until its next text.
+    uint8 text_tail;
     // The bytes of the last answer sent; reused so that answers allocate
     // nothing once it has room.
     TavString reply_bytes;

@@ -41,6 +41,20 @@ bool is_digit(uchar c) { return uint32(c) - '0' < 10u; }
 
 uchar classes_of(uchar c) { return TavVT200::byte_classes.of[c]; }
 
+// BYTE_FINAL by its range, for the run of a control sequence, where a lookup
+// would put a load on the path of every sequence.
+constexpr bool is_sequence_final(uint32 c) { return c - 0x40 <= 0x7eu - 0x40 || c >= 0xa0; }
+
+constexpr bool finals_agree()
+{
+    for (uint32 c = 0; c < 256; c++) {
+        if (is_sequence_final(c) != ((TavVT200::byte_classes.of[c] & BYTE_FINAL) != 0))
+            return false;
+    }
+    return true;
+}
+static_assert(finals_agree());
+
 }  // namespace
 
 void TavVT200::EmulateToTTY(const uchar* data, size_t n)
@@ -107,6 +121,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
     const uchar* const end = data + n;
     TextBlock block{end, 0, false};
     while (p != end) {
+        // Ground state with no backslash held back, in one test.
         if ((uint32(state) | uint32(pending_backslash)) == 0) {
             // A run of text, then the byte that ended it. A terminal that
             // feeds bytes back while it writes may move the state on.
@@ -114,6 +129,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
                 const uchar* q = specials.find(byte_classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
                     terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
+                    text_written(p, size_t(q - p));
                     p = q;
                     if (p == end)
                         return;
@@ -135,8 +151,8 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
             }
             if (*p == ESC) {
                 if (end - p >= 2 && p[1] == '[') {
-                    // The record is empty in ground state, which opening the
-                    // sequence from here, before ESC changes the state, relies on.
+                    // ESC [ opens the control sequence at once; the record
+                    // is empty in ground state, so nothing is discarded.
                     open_sequence(STATE_CSI, Command::TYPE_CSI);
                     p = sequence_bytes(p + 2, end);
                 } else {
@@ -181,12 +197,25 @@ inline void TavVT200::enter_escape()
     state = STATE_ESCAPE;
 }
 
+inline void TavVT200::text_written(const uchar* data, size_t len)
+{
+    if (data[len - 1] < 0x80) [[likely]] {
+        text_tail = 0;
+        return;
+    }
+    size_t n = 1;
+    while (n < 3 && n < len && data[len - 1 - n] >= 0x80)
+        n++;
+    text_tail = uint8(n < len ? n : (text_tail + n < 3 ? text_tail + n : 3));
+}
+
 inline void TavVT200::line_feed()
 {
     // LF, VT and FF are all a line feed to the terminal; xterm also abandons
     // the sequence in progress.
     const uchar lf = '\n';
     terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
+    text_tail = 0;
     insert_column = INSERT_ASK;
     if (level == LEVEL_XTERM)
         reset_state();
@@ -210,7 +239,7 @@ bool TavVT200::EmuRemoteChar(uchar c)
 
 bool TavVT200::control(uchar c)
 {
-    c1_controls += c >> 7;
+    c1_controls += c >> 7;  // a C1 control as received
 
     // xterm ends a control string at any control character.
     bool esc_ends_string = false;
@@ -287,6 +316,7 @@ bool TavVT200::control(uchar c)
             terminal->SetStyle(uint16(terminal->CurrentStyle() ^ Terminal::STYLE_INVERSE));
             terminal->WriteDisplay(&mark, 1, Terminal::WRITE_MORE_FOLLOWS);
             terminal->SetStyle(uint16(terminal->CurrentStyle() ^ Terminal::STYLE_INVERSE));
+            text_tail = 0;
             insert_column = INSERT_ASK;
             return true;
         }
@@ -430,12 +460,10 @@ bool TavVT200::control(uchar c)
             continue;
         }
         // Then the final byte, which ends every sequence.
-        // The final byte by its range: a lookup would put a load on the
-        // path of every sequence.
-        if (c - 0x40 <= 0x7eu - 0x40 || c >= 0xa0) {
+        if (is_sequence_final(c)) {
             cmd.parseTermChar(uchar(c));
-            // Every control sequence but SGR may move the cursor, which
-            // ends what insert mode counts on.
+            // Every control sequence but SGR may move the cursor, which ends
+            // insert mode's count of its columns and its due wrap.
             if (insert_column != INSERT_ASK && c != 'm')
                 insert_column = INSERT_ASK;
             doCSI(cmd);
@@ -474,6 +502,7 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         return;
     }
     terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
+    text_written(data, len);
 }
 
 // A control character inside a run (CR, BEL, NUL and the like) takes no cell
@@ -495,46 +524,55 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         if (*q == '\r')
             insert_column = INSERT_ASK;
         terminal->WriteDisplay(q, 1, Terminal::WRITE_MORE_FOLLOWS);
+        text_tail = 0;
         p = q + 1;
     }
 }
 
 // Insert mode opens room for each character where it lands, as a terminal
-// inserting character by character does. Without autowrap what passes the
-// right margin replaces the last column, where the terminal writes it, so a
-// piece needs no room beyond the margin; with autowrap the rest of the piece
-// goes on at the start of the next line.
+// inserting character by character does: at the terminal's cursor, which
+// the terminal is asked for. Where the right margin falls the emulator
+// counts itself, a column for each byte, since the terminal does not tell
+// where its deferred wrap falls. Once a piece has filled the line, the next
+// character wraps first with autowrap on; without autowrap it replaces the
+// last column, where the terminal writes it, and needs no room.
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
-    int32 at = insert_column;
-    if (at == INSERT_ASK)
+    const bool full = insert_column == INSERT_FULL;
+    int32 at = 0;
+    if (!full)
         terminal->GetCursor(nullptr, &at);
     if (!block.have_right) {
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
     const int32 right = block.right;
-    const bool ends_block = data + len == block.end;
-    const int64 last = int64(at) + int64(len) - 1;
-    if (insert_column != INSERT_WRAP && at <= right && (last <= right || !modes[DECAWM])) {
+    // The count never falls behind the terminal's cursor, which may be short
+    // of bytes the terminal holds back; one ahead of it only finds blanks of
+    // the room opened for them.
+    const int32 counted = insert_column >= 0 ? insert_column : add_sat(at, text_tail);
+    const int64 last = int64(counted) + int64(len) - 1;
+    if (full ? !modes[DECAWM] : counted <= right && (last <= right || !modes[DECAWM])) {
         // The piece stays on the line.
-        terminal->InsertChars(at, last < right ? int32(last) : right, ' ', Terminal::STYLE_INSERTED);
+        if (!full) {
+            const int64 cells = (last < right ? last : right) - counted + 1;
+            terminal->InsertChars(at, add_sat(at, cells - 1), ' ', Terminal::STYLE_INSERTED);
+        }
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-        if (last < right)
-            insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
-        else if (modes[DECAWM])
-            insert_column = INSERT_WRAP;
+        text_written(data, len);
+        if (last >= right || full)
+            insert_column = INSERT_FULL;
         else
-            insert_column = ends_block ? right : INSERT_ASK;
+            insert_column = data + len == block.end ? int32(last + 1) : INSERT_ASK;
         return;
     }
-    insert_lines(data, len, ends_block, at, right);
+    insert_lines(data, len, data + len == block.end, at, counted, right);
 }
 
-// A piece that starts with the wrap, right of the margin, or passes the
-// margin with autowrap on: room up to the margin, then the wrap, and so on
-// line by line.
-void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int32 right)
+// With autowrap, a piece that starts on a full line, reaches the margin or
+// starts right of it: room up to the margin, then the wrap, and so on line
+// by line.
+void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int32 counted, int32 right)
 {
     // The terminal's own wrap is CR LF: column 0 of the next line, the
     // region scrolling at its bottom margin (LNM changes only what Return
@@ -542,42 +580,39 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
     auto wrap_line = [this] {
         static const uchar crlf[] = {'\r', '\n'};
         terminal->WriteDisplay(crlf, sizeof crlf, Terminal::WRITE_MORE_FOLLOWS);
+        text_tail = 0;
     };
-    if (insert_column == INSERT_WRAP) {
+    if (insert_column == INSERT_FULL) {
         wrap_line();
-        at = 0;
+        at = counted = 0;
     }
     for (;;) {
-        if (at > right) {
+        if (counted > right) {
             // Right of the margin the terminal alone knows where text goes:
             // the piece gets its room where it starts.
             terminal->InsertChars(at, add_sat(at, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
                                   Terminal::STYLE_INSERTED);
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
+            text_written(data, len);
             insert_column = INSERT_ASK;
             return;
         }
-        const size_t room = size_t(int64(right) - at + 1);
-        if (len < room) {
-            terminal->InsertChars(at, int32(int64(at) + int64(len) - 1), ' ', Terminal::STYLE_INSERTED);
-            terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-            insert_column = ends_block ? int32(int64(at) + int64(len)) : INSERT_ASK;
+        const size_t room = size_t(int64(right) - counted + 1);
+        const size_t n = len < room ? len : room;
+        terminal->InsertChars(at, add_sat(at, int64(n) - 1), ' ', Terminal::STYLE_INSERTED);
+        terminal->WriteDisplay(data, n, Terminal::WRITE_MORE_FOLLOWS);
+        text_written(data, n);
+        if (n < room) {
+            insert_column = ends_block ? int32(int64(counted) + int64(n)) : INSERT_ASK;
             return;
         }
-        terminal->InsertChars(at, right, ' ', Terminal::STYLE_INSERTED);
-        if (!modes[DECAWM]) {
-            terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-            insert_column = ends_block ? right : INSERT_ASK;
-            return;
-        }
-        terminal->WriteDisplay(data, room, Terminal::WRITE_MORE_FOLLOWS);
-        data += room;
-        len -= room;
+        data += n;
+        len -= n;
         if (len == 0) {
-            insert_column = INSERT_WRAP;
+            insert_column = INSERT_FULL;
             return;
         }
         wrap_line();
-        at = 0;
+        at = counted = 0;
     }
 }

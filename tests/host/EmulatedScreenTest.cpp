@@ -71,6 +71,13 @@ const ScreenCase screen_cases[] = {
      "        \xc3\xa9\n\xc3\xa9\n\n\ncursor 1 1\n"},
     {"insert_mode_utf8_split", "DEC-VT220", {"\x1b[1;9H\x1b[4h\xc3", "\xa9\xc3\xa9"},
      "        \xc3\xa9\n\xc3\xa9\n\n\ncursor 1 1\n"},
+    // A byte that the screen holds back as the start of a character shows
+    // only with the next text, after the SGR; the count of columns makes
+    // room for it there, and the line wraps alike however the bytes come.
+    {"insert_mode_held_byte", "DEC-VT220", {"\x1b[4hABCDEFG\xcf\x1b[1mXYZ"},
+     "ABCDEFG\xc3\x8fXY\nZ\n\n\ncursor 1 1\n"},
+    {"insert_mode_held_byte_split", "DEC-VT220", {"\x1b[4hABCDEFG\xcf\x1b[1mXY", "Z"},
+     "ABCDEFG\xc3\x8fXY\nZ\n\n\ncursor 1 1\n"},
     {"delete_chars", "XTERM", {"abcdef\x1b[1;2H\x1b[2P"}, "adef\n\n\n\ncursor 0 1\n"},
     {"delete_chars_many", "XTERM", {"abcdef\x1b[1;3H\x1b[999P"}, "ab\n\n\n\ncursor 0 2\n"},
     {"insert_lines", "XTERM", {"a\r\nb\r\nc\r\nd\x1b[2;1H\x1b[L"}, "a\n\nb\nc\ncursor 1 0\n"},
