@@ -230,9 +230,9 @@ protected:
     const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
     // Room for, then the text of, a piece that holds no control.
     void insert_piece(const uchar* data, size_t length, TextBlock& block);
-    // The same for a piece that wraps, from the terminal's column `at` and
-    // the counted column `counted`.
-    void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int32 counted, int32 right);
+    // The same for a piece on a full line or at the margin, from the
+    // terminal's column `at` and the counted column `counted`.
+    void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int64 counted, int32 right);
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);

@@ -129,18 +129,21 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
                 const uchar* q = specials.find(byte_classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
                     terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
-                    text_written(p, size_t(q - p));
+                    // The line feed that ends most lines makes the terminal
+                    // show what it held back, which line_feed notes.
+                    if (q == end || *q != '\n')
+                        text_written(p, size_t(q - p));
                     p = q;
                     if (p == end)
                         return;
-                    if (state != STATE_GROUND || pending_backslash) [[unlikely]]
+                    if ((uint32(state) | uint32(pending_backslash)) != 0) [[unlikely]]
                         continue;
                 }
             } else {
                 p = insert_text(data, p, end, BYTE_SPECIAL, block);
                 if (p == end)
                     return;
-                if (state != STATE_GROUND || pending_backslash) [[unlikely]]
+                if ((uint32(state) | uint32(pending_backslash)) != 0) [[unlikely]]
                     continue;
             }
             // The commonest specials are taken here, without a call per byte.
@@ -203,17 +206,23 @@ inline void TavVT200::text_written(const uchar* data, size_t len)
         text_tail = 0;
         return;
     }
-    size_t n = 1;
-    while (n < 3 && n < len && data[len - 1 - n] >= 0x80)
-        n++;
-    text_tail = uint8(n < len ? n : (text_tail + n < 3 ? text_tail + n : 3));
+    // Up to three of them, those of the text before this too when all of
+    // this is such bytes.
+    uint32 n;
+    if (len >= 3)
+        n = data[len - 2] < 0x80 ? 1 : data[len - 3] < 0x80 ? 2 : 3;
+    else if (len == 2 && data[0] < 0x80)
+        n = 1;
+    else
+        n = uint32(len) + text_tail;
+    text_tail = uint8(n < 3 ? n : 3);
 }
 
 inline void TavVT200::line_feed()
 {
     // LF, VT and FF are all a line feed to the terminal; xterm also abandons
     // the sequence in progress.
-    const uchar lf = '\n';
+    static const uchar lf = '\n';
     terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
     text_tail = 0;
     insert_column = INSERT_ASK;
@@ -533,46 +542,44 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
 // inserting character by character does: at the terminal's cursor, which
 // the terminal is asked for. Where the right margin falls the emulator
 // counts itself, a column for each byte, since the terminal does not tell
-// where its deferred wrap falls. Once a piece has filled the line, the next
-// character wraps first with autowrap on; without autowrap it replaces the
-// last column, where the terminal writes it, and needs no room.
+// where its deferred wrap falls.
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
-    const bool full = insert_column == INSERT_FULL;
     int32 at = 0;
-    if (!full)
+    if (insert_column != INSERT_FULL)
         terminal->GetCursor(nullptr, &at);
     if (!block.have_right) {
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
-    const int32 right = block.right;
-    // The count never falls behind the terminal's cursor, which may be short
-    // of bytes the terminal holds back; one ahead of it only finds blanks of
-    // the room opened for them.
-    const int32 counted = insert_column >= 0 ? insert_column : add_sat(at, text_tail);
-    const int64 last = int64(counted) + int64(len) - 1;
-    if (full ? !modes[DECAWM] : counted <= right && (last <= right || !modes[DECAWM])) {
-        // The piece stays on the line.
-        if (!full) {
-            const int64 cells = (last < right ? last : right) - counted + 1;
-            terminal->InsertChars(at, add_sat(at, cells - 1), ' ', Terminal::STYLE_INSERTED);
-        }
+    int64 counted = insert_column;
+    if (insert_column == INSERT_ASK) {
+        // The count never falls behind the terminal's cursor, which may be
+        // short of bytes the terminal holds back: ahead of it, the count
+        // finds blanks of the room opened for them, and a count past the
+        // margin finds the line full.
+        counted = int64(at) + text_tail;
+        if (at <= block.right && counted > block.right)
+            insert_column = INSERT_FULL;
+    }
+    const int64 last = counted + int64(len) - 1;
+    const bool ends_block = data + len == block.end;
+    if (last < block.right && insert_column != INSERT_FULL) {
+        // Most pieces end before the margin.
+        terminal->InsertChars(at, add_sat(at, int64(len) - 1), ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
         text_written(data, len);
-        if (last >= right || full)
-            insert_column = INSERT_FULL;
-        else
-            insert_column = data + len == block.end ? int32(last + 1) : INSERT_ASK;
+        insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
         return;
     }
-    insert_lines(data, len, data + len == block.end, at, counted, right);
+    insert_lines(data, len, ends_block, at, counted, block.right);
 }
 
-// With autowrap, a piece that starts on a full line, reaches the margin or
-// starts right of it: room up to the margin, then the wrap, and so on line
-// by line.
-void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int32 counted, int32 right)
+// A piece on a full line, or one that reaches the margin or starts right of
+// it. Once a piece has filled the line, the next character wraps first with
+// autowrap on; without autowrap it replaces the last column, where the
+// terminal writes it, and needs no room.
+void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int64 counted, int32 right)
 {
     // The terminal's own wrap is CR LF: column 0 of the next line, the
     // region scrolling at its bottom margin (LNM changes only what Return
@@ -583,11 +590,17 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         text_tail = 0;
     };
     if (insert_column == INSERT_FULL) {
+        if (!modes[DECAWM]) {
+            terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
+            text_written(data, len);
+            return;
+        }
         wrap_line();
-        at = counted = 0;
+        at = 0;
+        counted = 0;
     }
     for (;;) {
-        if (counted > right) {
+        if (at > right) {
             // Right of the margin the terminal alone knows where text goes:
             // the piece gets its room where it starts.
             terminal->InsertChars(at, add_sat(at, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
@@ -600,19 +613,21 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         const size_t room = size_t(int64(right) - counted + 1);
         const size_t n = len < room ? len : room;
         terminal->InsertChars(at, add_sat(at, int64(n) - 1), ' ', Terminal::STYLE_INSERTED);
-        terminal->WriteDisplay(data, n, Terminal::WRITE_MORE_FOLLOWS);
-        text_written(data, n);
+        // Without autowrap what passes the margin replaces the last column.
+        const size_t written = modes[DECAWM] ? n : len;
+        terminal->WriteDisplay(data, written, Terminal::WRITE_MORE_FOLLOWS);
+        text_written(data, written);
         if (n < room) {
-            insert_column = ends_block ? int32(int64(counted) + int64(n)) : INSERT_ASK;
+            insert_column = ends_block ? int32(counted + int64(n)) : INSERT_ASK;
             return;
         }
-        data += n;
-        len -= n;
-        if (len == 0) {
-            insert_column = INSERT_FULL;
+        insert_column = INSERT_FULL;
+        data += written;
+        len -= written;
+        if (len == 0)
             return;
-        }
         wrap_line();
-        at = counted = 0;
+        at = 0;
+        counted = 0;
     }
 }
