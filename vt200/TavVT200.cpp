@@ -57,7 +57,7 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level)
       pending_backslash(false),
       insert_column(INSERT_ASK),
       c1_controls(0),
-      text_tail(0)
+      last_written(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

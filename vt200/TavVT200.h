@@ -211,8 +211,7 @@ protected:
     }
     void enter_escape();
     void line_feed();
-    // Keeps text_tail for bytes written as text.
-    void text_written(const uchar* data, size_t length);
+    uint32 held_back() const;
 
     // What the text of one received block shares: where the block ends, and
     // the right margin, which insert mode asks for once a block (no sequence
@@ -288,10 +287,10 @@ protected:
     // C1 controls executed since the current block began; the next block
     // finds its specials by window when there were several.
     uint32 c1_controls;
-    // How many of the last bytes written as text, at most 3, are from 0x80
-    // up: a terminal that decodes UTF-8 may be holding them back as the start
-    // of a character, its cursor short of them until its next text.
-    uint8 text_tail;
+    // The last byte written to the terminal: if it began or went on with a
+    // character in UTF-8, a terminal that decodes that may be holding the
+    // character back, its cursor short of it until its next text.
+    uchar last_written;
     // The bytes of the last answer sent; reused so that answers allocate
     // nothing once it has room.
     TavString reply_bytes;

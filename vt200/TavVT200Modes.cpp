@@ -110,7 +110,7 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
         saved_col = 0;
         saved_style = 0;
         // The terminal's hard reset drops the bytes it held back, too.
-        text_tail = 0;
+        last_written = 0;
     }
 
     if (reset_terminal) {

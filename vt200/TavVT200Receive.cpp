@@ -129,10 +129,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
                 const uchar* q = specials.find(byte_classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
                     terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
-                    // The line feed that ends most lines makes the terminal
-                    // show what it held back, which line_feed notes.
-                    if (q == end || *q != '\n')
-                        text_written(p, size_t(q - p));
+                    last_written = q[-1];
                     p = q;
                     if (p == end)
                         return;
@@ -200,22 +197,16 @@ inline void TavVT200::enter_escape()
     state = STATE_ESCAPE;
 }
 
-inline void TavVT200::text_written(const uchar* data, size_t len)
+// How many bytes a terminal that decodes UTF-8 may still hold back after
+// the emulator's last text: the lead byte of a character alone, or up to
+// three with continuation bytes after it; more rather than fewer.
+inline uint32 TavVT200::held_back() const
 {
-    if (data[len - 1] < 0x80) [[likely]] {
-        text_tail = 0;
-        return;
-    }
-    // Up to three of them, those of the text before this too when all of
-    // this is such bytes.
-    uint32 n;
-    if (len >= 3)
-        n = data[len - 2] < 0x80 ? 1 : data[len - 3] < 0x80 ? 2 : 3;
-    else if (len == 2 && data[0] < 0x80)
-        n = 1;
-    else
-        n = uint32(len) + text_tail;
-    text_tail = uint8(n < 3 ? n : 3);
+    if (last_written < 0x80)
+        return 0;
+    if (last_written < 0xc0)
+        return 3;
+    return last_written >= 0xc2 && last_written <= 0xf4 ? 1 : 0;
 }
 
 inline void TavVT200::line_feed()
@@ -224,7 +215,7 @@ inline void TavVT200::line_feed()
     // the sequence in progress.
     static const uchar lf = '\n';
     terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
-    text_tail = 0;
+    last_written = lf;
     insert_column = INSERT_ASK;
     if (level == LEVEL_XTERM)
         reset_state();
@@ -325,7 +316,7 @@ bool TavVT200::control(uchar c)
             terminal->SetStyle(uint16(terminal->CurrentStyle() ^ Terminal::STYLE_INVERSE));
             terminal->WriteDisplay(&mark, 1, Terminal::WRITE_MORE_FOLLOWS);
             terminal->SetStyle(uint16(terminal->CurrentStyle() ^ Terminal::STYLE_INVERSE));
-            text_tail = 0;
+            last_written = mark;
             insert_column = INSERT_ASK;
             return true;
         }
@@ -511,7 +502,7 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         return;
     }
     terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-    text_written(data, len);
+    last_written = data[len - 1];
 }
 
 // A control character inside a run (CR, BEL, NUL and the like) takes no cell
@@ -533,7 +524,7 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         if (*q == '\r')
             insert_column = INSERT_ASK;
         terminal->WriteDisplay(q, 1, Terminal::WRITE_MORE_FOLLOWS);
-        text_tail = 0;
+        last_written = *q;
         p = q + 1;
     }
 }
@@ -552,23 +543,17 @@ inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& blo
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
-    int64 counted = insert_column;
-    if (insert_column == INSERT_ASK) {
-        // The count never falls behind the terminal's cursor, which may be
-        // short of bytes the terminal holds back: ahead of it, the count
-        // finds blanks of the room opened for them, and a count past the
-        // margin finds the line full.
-        counted = int64(at) + text_tail;
-        if (at <= block.right && counted > block.right)
-            insert_column = INSERT_FULL;
-    }
+    // The count never falls behind the terminal's cursor, which may be short
+    // of bytes the terminal holds back: ahead of it, the count finds blanks
+    // of the room opened for them (and past the margin, a full line).
+    const int64 counted = insert_column >= 0 ? insert_column : int64(at) + held_back();
     const int64 last = counted + int64(len) - 1;
     const bool ends_block = data + len == block.end;
     if (last < block.right && insert_column != INSERT_FULL) {
         // Most pieces end before the margin.
         terminal->InsertChars(at, add_sat(at, int64(len) - 1), ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-        text_written(data, len);
+        last_written = data[len - 1];
         insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
         return;
     }
@@ -587,12 +572,14 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
     auto wrap_line = [this] {
         static const uchar crlf[] = {'\r', '\n'};
         terminal->WriteDisplay(crlf, sizeof crlf, Terminal::WRITE_MORE_FOLLOWS);
-        text_tail = 0;
+        last_written = '\n';
     };
+    if (insert_column == INSERT_ASK && at <= right && counted > right)
+        insert_column = INSERT_FULL;
     if (insert_column == INSERT_FULL) {
         if (!modes[DECAWM]) {
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-            text_written(data, len);
+            last_written = data[len - 1];
             return;
         }
         wrap_line();
@@ -606,7 +593,7 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
             terminal->InsertChars(at, add_sat(at, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
                                   Terminal::STYLE_INSERTED);
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
-            text_written(data, len);
+            last_written = data[len - 1];
             insert_column = INSERT_ASK;
             return;
         }
@@ -616,16 +603,18 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         // Without autowrap what passes the margin replaces the last column.
         const size_t written = modes[DECAWM] ? n : len;
         terminal->WriteDisplay(data, written, Terminal::WRITE_MORE_FOLLOWS);
-        text_written(data, written);
         if (n < room) {
+            last_written = data[written - 1];
             insert_column = ends_block ? int32(counted + int64(n)) : INSERT_ASK;
             return;
         }
         insert_column = INSERT_FULL;
+        if (written == len) {
+            last_written = data[written - 1];
+            return;
+        }
         data += written;
         len -= written;
-        if (len == 0)
-            return;
         wrap_line();
         at = 0;
         counted = 0;
