@@ -536,22 +536,24 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
 // where its deferred wrap falls.
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
+    const bool full = insert_column == INSERT_FULL;
     int32 at = 0;
-    if (insert_column != INSERT_FULL)
+    if (!full)
         terminal->GetCursor(nullptr, &at);
     if (!block.have_right) {
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
+    const bool ends_block = data + len == block.end;
     // The count never falls behind the terminal's cursor, which may be short
     // of bytes the terminal holds back: ahead of it, the count finds blanks
     // of the room opened for them (and past the margin, a full line).
     const int64 counted = insert_column >= 0 ? insert_column : int64(at) + held_back();
     const int64 last = counted + int64(len) - 1;
-    const bool ends_block = data + len == block.end;
-    if (last < block.right && insert_column != INSERT_FULL) {
+    if (!full && last < block.right) {
         // Most pieces end before the margin.
-        terminal->InsertChars(at, add_sat(at, int64(len) - 1), ' ', Terminal::STYLE_INSERTED);
+        const int64 to = int64(at) + int64(len) - 1;
+        terminal->InsertChars(at, to < INT32_MAX ? int32(to) : INT32_MAX, ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
         last_written = data[len - 1];
         insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
