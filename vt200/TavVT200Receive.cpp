@@ -121,7 +121,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
     const uchar* const end = data + n;
     TextBlock block{end, 0, false};
     while (p != end) {
-        // Ground state with no backslash held back, in one test.
+        // Ground state, with no backslash of an ESC \ pending, in one test.
         if ((uint32(state) | uint32(pending_backslash)) == 0) {
             // A run of text, then the byte that ended it. A terminal that
             // feeds bytes back while it writes may move the state on.
