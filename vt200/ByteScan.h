@@ -5,7 +5,8 @@
 // that insert mode writes piece by piece, at the end of a control string's
 // text. Each time that is the next byte whose entry in the class table
 // (ByteClass.h) holds a bit of a mask, and find_class is the one scan that
-// finds it.
+// finds it; ClassWindow gives the same answers a window at a time for the
+// text where that pays.
 //
 // Every byte of the classes looked for is a C0 control, DEL or a C1 code. So
 // bytes are first tested for those, sixteen at a time with SSE2 and eight at
@@ -116,8 +117,8 @@ struct ClassScan {
 // among a window's candidates are looked up at once, without a branch on
 // each, and each run's end is the next bit. An 8-bit terminal sees UTF-8 text
 // with C1 codes among its continuation bytes, some members and some not, in
-// no order a branch could learn; there this finds the ends of runs several
-// times faster than testing the candidates one by one.
+// no order a branch could learn; there this finds the ends of runs without
+// the branch on each candidate that would mispredict at nearly every one.
 class ClassWindow {
 public:
     // As find_class, for the same classes, mask, begin and end in all calls
