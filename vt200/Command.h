@@ -43,6 +43,10 @@ struct Command {
     bool param_set[MAX_PARAMS];
     int32 flags;
     int32 inter_count;
+    // Bit i is set when parameter i followed a ':' rather than a ';': a
+    // sub-parameter of the one before it, as in SGR 38:2::r:g:b or 4:3. The
+    // emulations that know no sub-parameters read ':' as ';' and never look.
+    uint64 colons;
     uchar intermediates[MAX_INTERMEDIATES];
     TavString data;
     uchar terminator;
@@ -54,6 +58,9 @@ struct Command {
     bool addParam(int32 value, int32 markers = 0);
     bool skipParam();
     bool parseParamChar(uchar c);
+    // The digits from p on (*p is one) into the current parameter, leaving p
+    // after them; returns the byte there, or -1 when the digits run to end.
+    int32 parseDigits(const uchar*& p, const uchar* end);
     bool parseInterChar(uchar c);
     bool parseTermChar(uchar c);
     bool setTerminator(uchar c);
@@ -99,6 +106,7 @@ inline void Command::init()
     param_count = 0;
     flags = 0;
     inter_count = 0;
+    colons = 0;
     // Keeps the record, so that the next string reuses its room; an empty
     // text is left alone, so that emptying a fresh record allocates nothing.
     if (data.Length() != 0)
@@ -106,16 +114,49 @@ inline void Command::init()
     terminator = 0;
 }
 
+inline int32 Command::parseDigits(const uchar*& p, const uchar* end)
+{
+    const int32 i = param_count;
+    if (i >= MAX_PARAMS) {
+        // Beyond the last slot digits are dropped.
+        do
+            p++;
+        while (p != end && uint32(*p) - '0' < 10u);
+        return p != end ? int32(*p) : -1;
+    }
+    // A remote computer may send any number of digits; the value wraps
+    // modulo 2^32 instead of overflowing.
+    uint32 value = uint32(params[i]) * 10u + (uint32(*p) - '0');
+    p++;
+    int32 next = -1;
+    if (p != end) {
+        // Most parameters have one or two digits, in no order a branch could
+        // learn, so the second is taken by arithmetic.
+        const uint32 second = uint32(*p) - '0';
+        const uint32 two = second < 10u ? 1u : 0u;
+        value = value * (1u + 9u * two) + (second & (0u - two));
+        p += two;
+        while (p != end) {
+            const uint32 c = *p;
+            if (c - '0' >= 10u) {
+                next = int32(c);
+                break;
+            }
+            value = value * 10u + (c - '0');
+            p++;
+        }
+    }
+    params[i] = int32(value);
+    param_set[i] = true;
+    return next;
+}
+
 inline bool Command::parseParamChar(uchar c)
 {
     const int32 i = param_count;
     if (c >= '0' && c <= '9') {
-        if (i < MAX_PARAMS) {
-            // A remote computer may send any number of digits; the value
-            // wraps modulo 2^32 instead of overflowing.
-            params[i] = int32(uint32(params[i]) * 10u + uint32(c - '0'));
-            param_set[i] = true;
-        }
+        const uchar* digit = &c;
+        parseDigits(digit, &c + 1);
         return true;
     }
     if (c == ':' || c == ';') {
@@ -124,6 +165,8 @@ inline bool Command::parseParamChar(uchar c)
         if (param_count < MAX_PARAMS) {
             params[param_count] = 0;
             param_set[param_count] = true;
+            if (c == ':')
+                colons |= uint64(1) << param_count;
         }
         return true;
     }

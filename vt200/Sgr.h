@@ -57,14 +57,9 @@ constexpr StyleRows style_rows = make_style_rows();
 
 // Codes 30 to 39 choose the foreground (colour code - 29), 40 to 49 the
 // background (code - 39); 0 resets style and both colours; the rest are ignored.
-// The xterm-256color profile keeps a whole pen instead (TavVT200Pen.cpp).
 inline void TavVT200::doSGR(const Command& cmd)
 {
     using namespace tav_sgr;
-    if (xterm256()) [[unlikely]] {
-        doSGRPen(cmd);
-        return;
-    }
     Terminal& terminal = *this->terminal;
     const int32 count = paramCount(cmd);
     if (count == 0) {

@@ -238,7 +238,10 @@ void TavVT200::doCSI(Command& cmd)
     // programs send. They are told apart by one jump on the final byte,
     // each case one call, because in a stream that mixes them freely that
     // jump is the one a processor cannot foresee; the rest go on to
-    // doCSIGeneral.
+    // doCSIGeneral. The xterm-256color profile's own sequences come first;
+    // for the other profiles that is one test that never passes.
+    if (profile != PROFILE_VT && doXTermCSI(cmd))
+        return;
     if (cmd.flags != 0 || cmd.inter_count != 0) {
         doCSIGeneral(cmd);
         return;
@@ -295,13 +298,6 @@ void TavVT200::doCSIGeneral(Command& cmd)
             else if (_debug_enabled())
                 _debugPrintf("TavVT200: Unknown Mode: %d (Flags=%d, Op=%d)\n", number, cmd.flags, int(operation));
         }
-        return;
-    }
-    // DECRQM, the state of an ANSI or a DEC private mode, which the
-    // xterm-256color profile answers.
-    if (final == 'p' && xterm256() && (cmd.flags == 0 || cmd.flags == Command::MARK_QUES) && cmd.inter_count == 1 &&
-        cmd.intermediates[0] == '$') {
-        doDECRQM(cmd);
         return;
     }
 

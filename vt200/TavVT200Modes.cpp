@@ -48,6 +48,14 @@ void TavVT200::doMode(OperatingMode mode, ModeOperation operation)
                 terminal->SetCursor(0, 0);
             }
             break;
+        case DECLRMM:
+            // Without left and right margins enabled they are the whole width.
+            if (!modes[DECLRMM] && extension != nullptr) {
+                int32 cols = 0;
+                terminal->GetScreenSize(nullptr, &cols);
+                extension->SetHorizontalMargins(0, cols - 1);
+            }
+            break;
         // The three mouse-report modes exclude one another when one is set.
         case MITMRM:
             if (operation == MODE_SET)
@@ -125,12 +133,15 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     reset_state();
     esc_in_string = false;
     pending_backslash = false;
+    insert_column = INSERT_ASK;
     // A hard reset returns the terminal to its state at power-up, and so
     // forgets the cursor that ESC 7 saved; a soft reset keeps it.
     if (hard) {
         saved_row = 0;
         saved_col = 0;
         saved_style = 0;
+        // The terminal's hard reset drops the bytes it held back, too.
+        last_written = 0;
     }
 
     if (reset_terminal) {
@@ -152,22 +163,6 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
         modes[LNM] = newline;
     }
 
-    // The profile's pen, report modes and screens. A soft reset leaves the
-    // alternate screen shown, as xterm's DECSTR does; a hard one returns to
-    // the normal screen and forgets both saved cursors.
-    if (xterm256()) {
-        if (hard)
-            saved_cursors[0] = saved_cursors[1] = SavedCursor{};
-        if (reset_terminal) {
-            select_screen(hard ? false : on_alternate, false);
-            reset_pen();
-            update_report_modes(true);
-        } else {
-            pen = TavPen{};
-            select_screen(on_alternate, false);
-        }
-    }
-
     if (level <= 0) {
         level = LEVEL_XTERM;
         modes[DECANM] = true;
@@ -180,6 +175,16 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     } else {
         level = LEVEL_VT52;
         modes[DECANM] = false;
+    }
+
+    // The xterm-256color profile's pen, character sets, saved cursors,
+    // margins and screen; then the modes that tell the screen shown, and the
+    // report modes as the reset left them.
+    if (xterm256()) {
+        reset_screen_state(hard, reset_terminal);
+        select_screen(on_alternate, false);
+        if (reset_terminal)
+            update_report_modes(true);
     }
 }
 

@@ -101,13 +101,9 @@ constexpr PenCodes pen_codes = make_pen_codes();
 
 // Parameter i was separated from the one before by ':', so it is a
 // sub-parameter of the code it follows.
-inline uint64 colonMask(const Command&)
-{
-    return 0;
-}  // PENDING-COLONS
 inline bool isSubParameter(const Command& cmd, int32 i, int32 count)
 {
-    return i > 0 && i < count && (colonMask(cmd) >> i & 1) != 0;
+    return i > 0 && i < count && (cmd.colons >> i & 1) != 0;
 }
 
 // The index after parameter i and its sub-parameters.
@@ -346,10 +342,4 @@ void TavVT200::apply_pen()
     terminal->SetStyle(uint16((style & ~base) | (pen.attributes & base)));
     terminal->SetForeground(baseColor(pen.foreground));
     terminal->SetBackground(baseColor(pen.background));
-}
-
-void TavVT200::reset_pen()
-{
-    pen = TavPen{};
-    apply_pen();
 }

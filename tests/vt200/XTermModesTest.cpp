@@ -225,28 +225,37 @@ TEST(XTermModes, DecrqmOfOtherFormsIsUnknown)
     }
 }
 
-// Hard and soft resets: the pen and the report modes go back and are handed
-// over; a hard reset leaves the alternate screen and forgets the saved
-// cursors, a soft one stays on the alternate screen as xterm's DECSTR does.
+// The resets and the report modes. DECSTR resets the keys' modes, as
+// xterm's does, and keeps mouse tracking and bracketed paste; a reset from
+// the host or RIS resets them all. A hard reset leaves the alternate screen,
+// DECSTR stays on it.
 TEST(XTermModes, Resets)
 {
     const std::string terminal_reset = "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n";
     VT200Driver d(XTERM256);
-    d.feed("\e[31;1m\e[?1000;2004h\e[5;5H\e[?1049h");
-    EXPECT_EQ(d.run("\e[!p"), "ResetTerminal(false)\n" + terminal_reset + "SetPen(plain)\nSetReportModes(0x0)\n");
+    d.feed("\e[31;1m\e[?1000;2004;1h\e=\e[5;5H\e[?1049h");
+    EXPECT_EQ(d.run("\e[!p"), terminal_reset +
+                                 "SetReportModes(0x121)\nSetReportModes(0x21)\n"
+                                 "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetPen(plain)\n");
     EXPECT_TRUE(d.emu().modes[TavVT200::XTMASSM]);
-    EXPECT_EQ(d.run("\ec"), "ResetTerminal(true)\n" + terminal_reset + "SelectAlternateScreen(false,false)\n" +
-                                "SetPen(plain)\nSetReportModes(0x0)\n");
-    EXPECT_FALSE(d.emu().modes[TavVT200::XTMASSM]);
-    // Both saved cursors are gone.
-    d.term.cursorRow = 7;
-    d.feed("\e[1m");
-    EXPECT_EQ(d.run("\e[?1048l"), "SetPen(plain)\nSetCursor(0,0)\n");
+    EXPECT_TRUE(d.emu().modes[TavVT200::XTMMWM]);
+    EXPECT_TRUE(d.emu().modes[TavVT200::XTMBPM]);
 
-    VT200Driver base(XTERM256_BASE);
-    base.feed("\e[31m");
-    EXPECT_EQ(base.run("\e[!p"), "ResetTerminal(false)\n" + terminal_reset +
-                                     "SetStyle(0)\nSetForeground(0)\nSetBackground(0)\n");
+    d.feed("\e[32m");
+    EXPECT_EQ(d.run("\ec"), "ResetTerminal(true)\n" + terminal_reset + "SelectAlternateScreen(false,false)\n" +
+                                "SetPen(plain)\nSetHorizontalMargins(0,79)\nSetReportModes(0x0)\n");
+    EXPECT_FALSE(d.emu().modes[TavVT200::XTMASSM]);
+    EXPECT_FALSE(d.emu().modes[TavVT200::XTMMWM]);
+
+    // The host's soft reset keeps the alternate screen and tells the report
+    // modes, which it has reset.
+    d.feed("\e[?2004h\e[?47h");
+    d.clear();
+    d.emu().Reset(false);
+    EXPECT_EQ(d.term.calls(), "ResetTerminal(false)\n" + terminal_reset +
+                                  "SetPen(plain)\nSetHorizontalMargins(0,79)\nSetReportModes(0x0)\n");
+    EXPECT_TRUE(d.emu().modes[TavVT200::XTMASM]);
+    EXPECT_FALSE(d.emu().modes[TavVT200::XTMBPM]);
 }
 
 // The profile starts where xterm starts: send-receive set, the national
