@@ -79,7 +79,8 @@ TEST(XTermModes, OnlyTheProfileKnowsItsModes)
     // The first image's types report them as unknown, as before.
     VT200Driver vt(TavVT200::LEVEL_XTERM);
     vt.run("\e[?2004h\e[?1049h");
-    EXPECT_EQ(vt.debug(), "TavVT200: Unknown Mode: 2004 (Flags=8, Op=1)\nTavVT200: Unknown Mode: 1049 (Flags=8, Op=1)\n");
+    EXPECT_EQ(vt.debug(),
+              "TavVT200: Unknown Mode: 2004 (Flags=8, Op=1)\nTavVT200: Unknown Mode: 1049 (Flags=8, Op=1)\n");
     EXPECT_EQ(vt.run("\e[?1$p"), "");
     EXPECT_EQ(vt.debug(), "TavVT200: Unknown CSI: ESC [ ? 1 $ p\n");
 
@@ -235,8 +236,8 @@ TEST(XTermModes, Resets)
     VT200Driver d(XTERM256);
     d.feed("\e[31;1m\e[?1000;2004;1h\e=\e[5;5H\e[?1049h");
     EXPECT_EQ(d.run("\e[!p"), terminal_reset +
-                                 "SetReportModes(0x121)\nSetReportModes(0x21)\n"
-                                 "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetPen(plain)\n");
+                                  "SetReportModes(0x121)\nSetReportModes(0x21)\n"
+                                  "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetPen(plain)\n");
     EXPECT_TRUE(d.emu().modes[TavVT200::XTMASSM]);
     EXPECT_TRUE(d.emu().modes[TavVT200::XTMMWM]);
     EXPECT_TRUE(d.emu().modes[TavVT200::XTMBPM]);
