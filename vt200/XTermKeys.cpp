@@ -178,9 +178,11 @@ bool TavVT200::xterm_key(BMessage* msg, int32 key, int32 modifiers)
 {
     const bool vt52 = !modes[DECANM];
 
-    // Sends a function key's sequence; false when the key is the host's.
-    auto sendFunction = [&](const FunctionKey& row, int32 held) {
-        if (row.shiftForHost && (held & B_SHIFT_KEY) != 0)
+    // Sends a function key's sequence; false when the key is the host's
+    // (xterm's own uses of Shift are bound to the dedicated keys, not to the
+    // keypad's).
+    auto sendFunction = [&](const FunctionKey& row, int32 held, bool keypad) {
+        if (row.shiftForHost && !keypad && (held & B_SHIFT_KEY) != 0)
             return false;
         // A VT52 knows no modifiers, and its cursor and PF keys are ESC
         // and a letter.
@@ -248,11 +250,12 @@ bool TavVT200::xterm_key(BMessage* msg, int32 key, int32 modifiers)
             // Keypad Enter is Enter; the operators type their character.
             return pad.function == KEY_PAD_ENTER ? sendEnter(held) : false;
         }
+        // Shift turns Num Lock's digits back into keys, and stays a modifier
+        // of the key (Shift-8 is CSI 1 ; 2 A).
         const bool shift = (held & B_SHIFT_KEY) != 0;
         if (numLock != shift)
             return false;  // the digit, typed as the host has it
-        // Shift, when it turned Num Lock's digits back into keys, is used up.
-        return sendFunction(*findFunction(pad.function), held & ~(B_SHIFT_KEY | B_LEFT_SHIFT_KEY | B_RIGHT_SHIFT_KEY));
+        return sendFunction(*findFunction(pad.function), held, true);
     };
 
     // The key map folds the keypad into the dedicated keys (and takes
@@ -295,7 +298,7 @@ bool TavVT200::xterm_key(BMessage* msg, int32 key, int32 modifiers)
 
     if (key >= KEY_UP && key < KEY_NONE) {
         const FunctionKey* row = findFunction(key);
-        return row != nullptr && sendFunction(*row, modifiers);
+        return row != nullptr && sendFunction(*row, modifiers, false);
     }
 
     // A character: the host types it, unless Alt or Meta puts an ESC
