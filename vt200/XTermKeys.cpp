@@ -8,8 +8,14 @@
 // The platform's modifiers stand for xterm's: Shift for Shift, Option for
 // Alt, Control for Control and Command for Meta. Modified keys carry xterm's
 // parameter, 1 plus 1 for Shift, 2 for Alt, 4 for Control and 8 for Meta
-// (Control-Left is CSI 1 ; 5 D, Shift-F5 CSI 15 ; 2 ~). Alt and Meta put an
-// ESC before what a key types.
+// (Control-Left is CSI 1 ; 5 D, Shift-F5 CSI 15 ; 2 ~).
+//
+// Alt and Meta put an ESC before what a key types, always, whatever 1034,
+// 1036 and 1039 say. With its default resources in a UTF-8 locale xterm
+// sends Alt-a as U+00E1 (the eighth bit set, then encoded), which no program
+// can tell from the letter, and with 1034 reset drops Alt altogether; the
+// ESC prefix is what those who use Alt turn xterm's resources to, and what
+// every program reads as Alt.
 #include <cstring>
 
 #include "platform/InterfaceDefs.h"
@@ -121,7 +127,7 @@ struct PadKey {
 };
 
 // clang-format off
-const PadKey pad_keys[] = {
+constexpr PadKey pad_keys[] = {
     //  raw    key          function                    application
     {   0x23, /* /      */  0,                          'o' },
     {   0x24, /* *      */  0,                          'j' },
@@ -142,7 +148,7 @@ const PadKey pad_keys[] = {
 };
 // clang-format on
 
-const PadKey* findPad(int32 raw)
+constexpr const PadKey* findPad(int32 raw)
 {
     for (const PadKey& row : pad_keys)
         if (row.raw == raw)
@@ -150,13 +156,13 @@ const PadKey* findPad(int32 raw)
     return nullptr;
 }
 
-const PadKey& pad_enter = *findPad(0x5b);
+constexpr const PadKey* pad_enter = findPad(0x5b);
+static_assert(pad_enter->function == TavEmulator::KEY_PAD_ENTER, "the keypad's Enter has its row");
 
-// What one key types: an ESC, a character of at most four bytes; or a key's
-// text, which the message bounds.
+// What one key types: an ESC and the key's text, which must fit.
 using KeyBytes = ReplyBuffer<64>;
 
-// The UTF-8 form of a character below U+10000.
+// The UTF-8 form of a character below U+10000 (no surrogate).
 void addCharacter(KeyBytes& out, int32 c)
 {
     const uint32 u = uint32(c);
@@ -271,10 +277,8 @@ bool TavVT200::xterm_key(BMessage* msg, int32 key, int32 modifiers)
     }
 
     switch (key) {
-        case KEY_ENTER:
-            return sendEnter(modifiers);
-        case KEY_PAD_ENTER:
-            return sendPad(pad_enter, modifiers);
+        case KEY_ENTER: return sendEnter(modifiers);
+        case KEY_PAD_ENTER: return sendPad(*pad_enter, modifiers);
         case KEY_BACKSPACE:
             // DEL, as xterm's Backspace sends; Control makes it BS.
             return (modifiers & B_CONTROL_KEY) != 0 ? sendTyped("\b", 1, modifiers) : sendTyped("\x7f", 1, modifiers);
@@ -292,8 +296,7 @@ bool TavVT200::xterm_key(BMessage* msg, int32 key, int32 modifiers)
             if ((modifiers & B_CONTROL_KEY) != 0)
                 return sendTyped("", 1, modifiers);
             return escapePrefix(modifiers) && sendTyped(" ", 1, modifiers);
-        default:
-            break;
+        default: break;
     }
 
     if (key >= KEY_UP && key < KEY_NONE) {
@@ -305,7 +308,8 @@ bool TavVT200::xterm_key(BMessage* msg, int32 key, int32 modifiers)
     // before it. The key's own text is sent when the message has it, so
     // that a character beyond the Basic Multilingual Plane goes out as the
     // platform typed it; a text too long for any key is left to the host.
-    if (key <= 0 || key >= KEY_UP || !escapePrefix(modifiers))
+    const bool surrogate = key >= 0xd800 && key <= 0xdfff;
+    if (key <= 0 || key >= KEY_UP || surrogate || !escapePrefix(modifiers))
         return false;
     const char* bytes = nullptr;
     if (msg != nullptr && msg->FindString("bytes", &bytes) == B_OK && bytes != nullptr && *bytes != '\0') {

@@ -155,11 +155,8 @@ bool TavVT200::xterm_mouse(BMessage* msg, MouseEvent event, BPoint where, int32 
             mouse_buttons = held & ~button->bit;
             break;
         }
-        case MOUSE_MOTION:
-            mouse_buttons = held;
-            break;
-        default:
-            break;
+        case MOUSE_MOTION: mouse_buttons = held; break;
+        default: break;
     }
 
     const Tracking tracking = trackingOf(modes);
@@ -170,9 +167,7 @@ bool TavVT200::xterm_mouse(BMessage* msg, MouseEvent event, BPoint where, int32 
     uint32 code = 0;
     bool release = false;
     switch (event) {
-        case MOUSE_PRESS:
-            code = uint32(button->code);
-            break;
+        case MOUSE_PRESS: code = uint32(button->code); break;
         case MOUSE_RELEASE:
             if (tracking == TRACK_X10)
                 return false;

@@ -48,9 +48,9 @@ constexpr PasteMap paste_map;
 // (narrower where a wider one would be overlong, a surrogate or past
 // U+10FFFF); every later byte is a continuation byte.
 struct Utf8Lead {
-    uchar first, last;   // the lead bytes of the row
-    uint8 length;        // the bytes of the character
-    uchar low, high;     // the range of the second byte
+    uchar first, last;  // the lead bytes of the row
+    uint8 length;       // the bytes of the character
+    uchar low, high;    // the range of the second byte
 };
 
 // clang-format off

@@ -143,6 +143,7 @@ void runKeys(const std::vector<KeyCase>& cases)
 
 TEST(XTermKeys, CursorAndEditingKeys)
 {
+    // clang-format off
     runKeys({
         // label                 modes        raw             mods  text  sent
         {"Up",                   NORMAL,      RAW_UP,         0,    "",   "\e[A"},
@@ -168,6 +169,7 @@ TEST(XTermKeys, CursorAndEditingKeys)
         {"Home, VT52",           VT52,        RAW_HOME,       0,    "",   "\eH"},
         {"Delete, VT52",         VT52,        RAW_DELETE,     0,    "",   "\e[3~"},
     });
+    // clang-format on
 }
 
 TEST(XTermKeys, FunctionKeys)
@@ -200,6 +202,7 @@ TEST(XTermKeys, FunctionKeys)
 
 TEST(XTermKeys, ModifiersAsXTermParameters)
 {
+    // clang-format off
     runKeys({
         // label                       modes        raw            mods                          sent
         {"Control-Left",               NORMAL,      RAW_LEFT,      CONTROL,                 "",  "\e[1;5D"},
@@ -234,10 +237,12 @@ TEST(XTermKeys, ModifiersAsXTermParameters)
         // Lock and menu bits are no modifiers.
         {"Up with the locks and Menu", NORMAL,      RAW_UP,        B_CAPS_LOCK | B_NUM_LOCK | B_SCROLL_LOCK | B_MENU_KEY, "", "\e[A"},
     });
+    // clang-format on
 }
 
 TEST(XTermKeys, KeysThatType)
 {
+    // clang-format off
     runKeys({
         // label                     modes    raw            mods             text      sent
         {"Backspace is DEL",         NORMAL,  RAW_BACKSPACE, 0,               "\b",     "\x7f"},
@@ -266,6 +271,7 @@ TEST(XTermKeys, KeysThatType)
         {"Escape",                   NORMAL,  RAW_ESCAPE,    0,               "\e",     declined},
         {"Alt-Escape",               NORMAL,  RAW_ESCAPE,    ALT,             "\e",     "\e\e"},
     });
+    // clang-format on
 }
 
 // Characters are the host's to type; Alt and Meta put an ESC before them.
@@ -273,6 +279,7 @@ TEST(XTermKeys, CharactersWithAltAndMeta)
 {
     const std::string emoji = "\xf0\x9f\x98\x80";
     const std::string tooLong(100, 'x');
+    // clang-format off
     runKeys({
         // label                       modes   raw         mods           text                sent
         {"a",                          NORMAL, RAW_A,      0,             "a",                declined},
@@ -290,6 +297,7 @@ TEST(XTermKeys, CharactersWithAltAndMeta)
         {"Alt with empty text",        NORMAL, RAW_A,      ALT,           "",                 declined},
         {"Alt with a text no key types", NORMAL, RAW_NO_KEY, ALT,         tooLong.c_str(),    declined},
     });
+    // clang-format on
 }
 
 // Keys that xterm sends nothing for, and codes without a key.
@@ -309,6 +317,7 @@ TEST(XTermKeys, KeysWithoutASequence)
 // keypad mode Enter and the operators send SS3 and a letter.
 TEST(XTermKeys, Keypad)
 {
+    // clang-format off
     runKeys({
         // label                            modes        raw            mods                text  sent
         {"7 with Num Lock",                 NORMAL,      RAW_PAD_7,     NUM,                "7",  declined},
@@ -361,6 +370,7 @@ TEST(XTermKeys, Keypad)
         {"+, keypad mode, VT52",            KEYPAD | VT52, RAW_PAD_PLUS, 0,                 "+",  "\e?k"},
         {"+, VT52",                         VT52,        RAW_PAD_PLUS,  0,                  "+",  declined},
     });
+    // clang-format on
 }
 
 // EmuTTYKeyPress reached without a message: the key value alone decides.
@@ -384,6 +394,7 @@ TEST(XTermKeys, KeyValuesWithoutAMessage)
         {NORMAL, -1, ALT, declined},
         {NORMAL, INT_MIN, ALT, declined},
         {NORMAL, INT_MAX, ALT, declined},
+        {NORMAL, 0xd800, ALT, declined},
         {NORMAL, TavEmulator::KEY_PRINT, 0, declined},
         {NORMAL, TavEmulator::KEY_NONE, ALT, declined},
         {NORMAL, TavEmulator::KEY_NONE + 1, 0, declined},
