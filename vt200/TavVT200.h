@@ -255,6 +255,59 @@ protected:
     uchar last_graphic[4];
     uint8 last_graphic_length;
 
+    // The screen sequences of the xterm-256color profile: cursor motion that
+    // respects the margins, editing, the saved cursor, the resets and the
+    // rectangle operations (vt200/XTermCsi.cpp, XTermEsc.cpp, SavedCursor.cpp,
+    // XTermReset.cpp, Rectangles.cpp).
+    //
+    // What DECSC saves, as xterm saves it: the position, the pen with its
+    // colours and protection, the character sets and origin mode; not the
+    // modes such as autowrap or insertion. xterm also saves the pending wrap
+    // at the right margin, which the terminal interface does not show.
+    struct SavedCursor {
+        int32 row;
+        int32 col;
+        TavPen pen;
+        CharsetState charsets;
+        bool origin;
+        // Nothing saved yet: a restore goes home and resets the character sets.
+        bool saved;
+    };
+    // xterm keeps one saved cursor per screen: [0] the normal screen's, [1]
+    // the alternate screen's. The switch between the screens sets
+    // on_alternate, which chooses the slot that DECSC, DECRC and 1048 use.
+    SavedCursor saved_cursors[2] = {};
+    bool on_alternate = false;
+    SavedCursor& saved_cursor() { return saved_cursors[on_alternate ? 1 : 0]; }
+    void save_cursor();
+    void restore_cursor();
+    // Set by every DECSCA since the last reset: until then xterm's selective
+    // erases erase protected cells as the plain erases do.
+    bool protection_armed = false;
+    // The profile's own control sequences; false when the sequence is not
+    // one of them and goes on to the ones all profiles share.
+    bool doXTermCSI(Command& cmd);
+    // IND (NEL with newLine), RI, DECBI (back) and DECFI as xterm executes them.
+    void xterm_index(bool newLine);
+    void xterm_reverse_index();
+    void column_index(bool back);
+    // DECSTR, xterm's soft reset.
+    void soft_reset();
+    // What a reset also returns to its start in this profile: the pen, the
+    // character sets, the saved cursors, the margins and the normal screen.
+    void reset_screen_state(bool hard, bool reset_terminal);
+    // REP: the last graphic character, count times, as received text.
+    void repeat_graphic(int64 count);
+    // DECIC and DECDC (and DECBI, DECFI at the margins): n columns inserted
+    // or deleted at col, between the margins, on the rows of the region.
+    void shift_columns(int32 row, int32 col, int64 n, bool insert);
+    // DECFRA, DECERA, DECSERA and DECCRA.
+    void fill_rectangle(const Command& cmd);
+    void erase_rectangle(const Command& cmd, bool selective);
+    void copy_rectangle(const Command& cmd);
+    // DECALN: the screen filled with E, the margins reset, the cursor home.
+    void screen_alignment();
+
     // Input of the xterm-256color profile: keys as xterm sends them, mouse
     // motion and the wheel, focus and pasted text. The VT profile declines
     // the new messages, as it did before they were dispatched.

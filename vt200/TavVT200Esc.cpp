@@ -111,6 +111,11 @@ void TavVT200::doESC(Command& cmd)
         // Double-height and double-width lines are accepted but not drawn.
         if (cmd.inter_count == 1 && cmd.intermediates[0] == '#' && cmd.terminator >= '3' && cmd.terminator <= '6')
             return;
+        // DECALN, the screen alignment pattern, in the xterm-256color profile.
+        if (xterm256() && cmd.inter_count == 1 && cmd.intermediates[0] == '#' && cmd.terminator == '8') {
+            screen_alignment();
+            return;
+        }
     }
     const EscAction action = cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM]);
 
@@ -128,10 +133,18 @@ void TavVT200::doESC(Command& cmd)
         case IGNORED:
             break;
         case SAVE:
+            if (xterm256()) {
+                save_cursor();
+                break;
+            }
             terminal->GetCursor(&saved_row, &saved_col);
             saved_style = terminal->CurrentStyle();
             break;
         case RESTORE:
+            if (xterm256()) {
+                restore_cursor();
+                break;
+            }
             terminal->SetCursor(saved_row, saved_col);
             terminal->SetStyle(uint16(saved_style));
             break;
@@ -179,6 +192,10 @@ void TavVT200::doESC(Command& cmd)
         case INDEX:
         case NEXT_LINE:
         {
+            if (xterm256()) {
+                xterm_index(action == NEXT_LINE);
+                break;
+            }
             int32 bottom = 0;
             terminal->GetCursor(&row, &col);
             terminal->GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
@@ -191,6 +208,10 @@ void TavVT200::doESC(Command& cmd)
         }
         case REVERSE:
         {
+            if (xterm256()) {
+                xterm_reverse_index();
+                break;
+            }
             int32 top = 0;
             terminal->GetCursor(&row, &col);
             terminal->GetScrollRegion(&top, nullptr, nullptr, nullptr);
@@ -259,6 +280,11 @@ void TavVT200::doESC(Command& cmd)
             break;
         case UNKNOWN:
         {
+            // DECBI and DECFI, in the xterm-256color profile.
+            if (xterm256() && cmd.inter_count == 0 && modes[DECANM] && (cmd.terminator == '6' || cmd.terminator == '9')) {
+                column_index(cmd.terminator == '6');
+                break;
+            }
             cmd.type = Command::TYPE_ESC;
             ReportSequence("TavVT200: Unknown ESC \"", cmd, "\"\n");
             break;

@@ -45,6 +45,14 @@ void TavVT200::doMode(OperatingMode mode, ModeOperation operation)
                 terminal->SetCursor(0, 0);
             }
             break;
+        case DECLRMM:
+            // Without left and right margins enabled they are the whole width.
+            if (!modes[DECLRMM] && extension != nullptr) {
+                int32 cols = 0;
+                terminal->GetScreenSize(nullptr, &cols);
+                extension->SetHorizontalMargins(0, cols - 1);
+            }
+            break;
         // The three mouse-report modes exclude one another when one is set.
         case MITMRM:
             if (operation == MODE_SET)
@@ -148,6 +156,11 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
         level = LEVEL_VT52;
         modes[DECANM] = false;
     }
+
+    // The xterm-256color profile's pen, character sets, saved cursors,
+    // margins and screen.
+    if (xterm256())
+        reset_screen_state(hard, reset_terminal);
 }
 
 void TavVT200::Reset(bool hard)
