@@ -116,12 +116,15 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     reset_state();
     esc_in_string = false;
     pending_backslash = false;
+    insert_column = INSERT_ASK;
     // A hard reset returns the terminal to its state at power-up, and so
     // forgets the cursor that ESC 7 saved; a soft reset keeps it.
     if (hard) {
         saved_row = 0;
         saved_col = 0;
         saved_style = 0;
+        // The terminal's hard reset drops the bytes it held back, too.
+        last_written = 0;
     }
 
     if (reset_terminal) {

@@ -467,10 +467,7 @@ void TavVT200::repeat_graphic(int64 count)
         buffer[i] = last_graphic[i % length];
     while (count > 0) {
         const size_t n = count < int64(per) ? size_t(count) : per;
-        if (modes[IRM])
-            insert_text(buffer, n * length);
-        else
-            terminal->WriteDisplay(buffer, n * length, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+        show_made_text(buffer, n * length);
         count -= int64(n);
     }
 }
