@@ -420,6 +420,35 @@ protected:
     // DECALN: the screen filled with E, the margins reset, the cursor home.
     void screen_alignment();
 
+    // Input of the xterm-256color profile: keys as xterm sends them, mouse
+    // motion and the wheel, focus and pasted text. The VT profile declines
+    // the new messages, as it did before they were dispatched.
+public:
+    bool EmuTTYMouseMove(BMessage* msg, BPoint where, int32 buttons) override;
+    bool EmuTTYMouseWheel(BMessage* msg, BPoint where, int32 delta) override;
+    bool EmuTTYFocus(BMessage* msg, bool active) override;
+    bool EmuTTYPaste(BMessage* msg, const char* text) override;
+
+protected:
+    // What a mouse message stands for (xterm_mouse).
+    enum MouseEvent : int32 {
+        MOUSE_PRESS,
+        MOUSE_RELEASE,
+        MOUSE_MOTION,
+        MOUSE_WHEEL_UP,
+        MOUSE_WHEEL_DOWN,
+    };
+    bool xterm_key(BMessage* msg, int32 key, int32 modifiers);
+    // One report of the event (count of them, for the wheel) in the mode's
+    // encoding; false when the modes report no such event.
+    bool xterm_mouse(BMessage* msg, MouseEvent event, BPoint where, int32 buttons, uint32 count);
+    // The platform's mouse buttons held, as the messages have told them.
+    int32 mouse_buttons = 0;
+    // The cell of the last mouse report; motion is reported only when the
+    // pointer leaves it.
+    int32 mouse_row = -1;
+    int32 mouse_col = -1;
+
     // Rendition, modes and the alternate screen of the xterm-256color
     // profile (vt200/TavVT200Pen.cpp, TavVT200XTermModes.cpp,
     // TavVT200ModeReport.cpp).
