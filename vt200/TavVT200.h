@@ -254,6 +254,29 @@ protected:
     // The last graphic character shown, as UTF-8, for REP.
     uchar last_graphic[4];
     uint8 last_graphic_length;
+
+    // Reports and control strings of the xterm-256color profile.
+    // The control string being handed on was ended by BEL, not by ST; xterm
+    // ends its answer to such a string with BEL too.
+    bool string_bel;
+    // The style DECSCUSR last chose (0 to 6), which DECRQSS reports.
+    int32 cursor_style;
+    // The text of the last answer that carries one; reused, so that answers
+    // allocate nothing once it has room.
+    TavString reply_text;
+    // The requests of the profile that doCSIGeneral passes here first: DA,
+    // DA3, XTVERSION and the window operations. False when the sequence is
+    // none of them, or one that is refused, and goes on as before.
+    bool xterm_request(const Command& cmd);
+    // The device status requests as xterm answers them.
+    bool xterm_status(const Command& request, Command& answer);
+    // The profile's operating system commands.
+    void xterm_osc(const Command& cmd);
+    // DECRQSS, DCS $ q: true when the string was that request (answered).
+    bool xterm_decrqss(const Command& cmd);
+    // Sends a control string's answer in one call: its introducer and
+    // head, its text and BEL or ST to end it.
+    void sendString(const Command& answer, bool bel);
 };
 
 #endif

@@ -476,6 +476,7 @@ bool TavVT200::EmuRemoteChar(uchar c)
         bool esc_ends_string = false;
         if (level == LEVEL_XTERM && state == 7) {
             esc_ends_string = c == 0x1b;
+            string_bel = c == 0x07;  // an answer to the string ends as it did
             c = ST;
         }
 

@@ -3,6 +3,10 @@
 
 void TavVT200::doDCS(Command& cmd)
 {
+    // The xterm-256color profile answers DECRQSS; every other device
+    // control string (user-defined keys, sixels, the rest) is consumed.
+    if (xterm256() && xterm_decrqss(cmd))
+        return;
     ReportSequence("TavVT200: Unknown DCS: ", cmd, "\n");
 }
 
@@ -10,7 +14,12 @@ void TavVT200::doOSC(Command cmd)
 {
     // Only xterm understands operating system commands; of those, 0 (icon
     // name and title) and 2 (title) set the window title, and the icon name
-    // alone (1) and the others are quietly dropped.
+    // alone (1) and the others are quietly dropped. The xterm-256color
+    // profile knows more of them.
+    if (xterm256()) {
+        xterm_osc(cmd);
+        return;
+    }
     if (level != LEVEL_XTERM) {
         ReportSequence("TavVT200: Unknown OSC: ", cmd, "\n");
         return;

@@ -79,6 +79,11 @@ public:
     using TavVT200::sendCommand;
     using TavVT200::sendDA;
     using TavVT200::update_terminal_mode;
+
+    // Reports and control strings of the xterm-256color profile.
+    using TavVT200::cursor_style;
+    using TavVT200::pen;
+    using TavVT200::string_bel;
 };
 
 // The calls of one received block without the FlushDisplay() that closes
