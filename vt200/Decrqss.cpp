@@ -4,23 +4,12 @@
 // only chooses which answer; none of it is sent back.
 #include <cstring>
 
+#include "vt200/OscText.h"
 #include "vt200/TavVT200.h"
 
 namespace {
 
-// Writes the decimal digits of a value below 10^10.
-size_t decimal(uint32 value, char* out)
-{
-    char reversed[10];
-    size_t count = 0;
-    do {
-        reversed[count++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (size_t i = 0; i < count; i++)
-        out[i] = reversed[count - 1 - i];
-    return count;
-}
+using tav_osc_text::decimalText;
 
 // The longest SGR text a pen gives: 0, ten attributes, three direct colours.
 constexpr size_t SGR_CAPACITY = 1 + 10 * 4 + 3 * 20 + 1;
@@ -72,25 +61,25 @@ size_t sgrText(const TavPen& pen, char (&out)[SGR_CAPACITY])
             const uint32 index = c & 0xff;
             out[n++] = ';';
             if (base != 0 && index < 8) {
-                n += decimal(base + index, out + n);
+                n += decimalText(base + index, out + n);
             } else if (base != 0 && index < 16) {
-                n += decimal(base + 60 + index - 8, out + n);
+                n += decimalText(base + 60 + index - 8, out + n);
             } else {
-                n += decimal(extended, out + n);
+                n += decimalText(extended, out + n);
                 out[n++] = ':';
                 out[n++] = '5';
                 out[n++] = ':';
-                n += decimal(index, out + n);
+                n += decimalText(index, out + n);
             }
         } else if (TavColorIsDirect(c)) {
             out[n++] = ';';
-            n += decimal(extended, out + n);
+            n += decimalText(extended, out + n);
             out[n++] = ':';
             out[n++] = '2';
             out[n++] = ':';
             for (int shift = 16; shift >= 0; shift -= 8) {
                 out[n++] = ':';
-                n += decimal((c >> shift) & 0xff, out + n);
+                n += decimalText((c >> shift) & 0xff, out + n);
             }
         }
     };
@@ -137,14 +126,14 @@ bool TavVT200::xterm_decrqss(const Command& cmd)
         const bool rows = setting[0] == 'r';
         const int64 first = int64(rows ? top : left) + 1, last = int64(rows ? bottom : right) + 1;
         // Margins off the screen are reported at the edge, never below 1.
-        size = decimal(uint32(first < 1 ? 1 : first > INT32_MAX ? INT32_MAX : first), value);
+        size = decimalText(uint32(first < 1 ? 1 : first > INT32_MAX ? INT32_MAX : first), value);
         value[size++] = ';';
-        size += decimal(uint32(last < 1 ? 1 : last > INT32_MAX ? INT32_MAX : last), value + size);
+        size += decimalText(uint32(last < 1 ? 1 : last > INT32_MAX ? INT32_MAX : last), value + size);
         value[size++] = char(setting[0]);
     } else if (named(" q")) {
         // DECSCUSR: 0 is the blinking block, and reported as 1.
         const int32 style = cursor_style >= 1 && cursor_style <= 6 ? cursor_style : 1;
-        size = decimal(uint32(style), value);
+        size = decimalText(uint32(style), value);
         value[size++] = ' ';
         value[size++] = 'q';
     } else if (named("\"q")) {

@@ -60,7 +60,7 @@ public:
     // What follows the fields taken so far, separators included.
     Field rest() const { return Field{next, end}; }
     // Whether the last field taken was the last one.
-    bool empty() const { return done; }
+    bool atEnd() const { return done; }
 
 private:
     const uchar* next;
@@ -106,6 +106,74 @@ void clipboardSelections(const Field& named, char (&out)[16])
     out[n] = '\0';
 }
 
+// OSC 0 and 2.
+void setTitle(TavTerminalInterface& terminal, const uchar* text, size_t length)
+{
+    char title[Command::MAX_DATA + 1];
+    soundText(text, length, title, sizeof title);
+    terminal.SetTitle(title);
+}
+
+// OSC 8 ; params ; URI. The parameters are key=value pairs separated by
+// ':', of which only the id is known; the target is all the rest of the
+// text, its own semicolons included.
+void setHyperlink(TavTerminalExtension& extension, const uchar* text, size_t length)
+{
+    Fields fields(text, length);
+    Field params;
+    fields.take(params);
+    if (fields.atEnd())
+        return;  // no target field at all
+    const Field uri = fields.rest();
+    if (uri.length() == 0 || uri.length() > MAX_LINK_URI || !printableAscii(uri.begin, uri.length())) {
+        // The end of a link, or one that cannot be passed on: the text
+        // that follows links to nothing rather than to an older target.
+        extension.SetHyperlink("", "");
+        return;
+    }
+    char id[MAX_LINK_ID + 1] = "";
+    for (const uchar* p = params.begin; p < params.end;) {
+        const void* colon = memchr(p, ':', size_t(params.end - p));
+        const uchar* stop = colon != nullptr ? static_cast<const uchar*>(colon) : params.end;
+        const size_t n = size_t(stop - p);
+        if (n >= 3 && memcmp(p, "id=", 3) == 0) {
+            const size_t value = n - 3;
+            const bool fits = value <= MAX_LINK_ID && printableAscii(p + 3, value);
+            if (fits)
+                memcpy(id, p + 3, value);
+            id[fits ? value : 0] = '\0';
+        }
+        p = stop + 1;
+    }
+    char target[MAX_LINK_URI + 1];
+    memcpy(target, uri.begin, uri.length());
+    target[uri.length()] = '\0';
+    extension.SetHyperlink(id, target);
+}
+
+// OSC 52 ; selections ; base64 data, or ? to read, which is never answered:
+// the clipboard holds the user's text, not the remote computer's.
+void setClipboard(TavTerminalExtension& extension, const uchar* text, size_t length)
+{
+    if ((extension.ExtensionFlags() & TavTerminalExtension::ALLOW_CLIPBOARD_WRITE) == 0)
+        return;
+    Fields fields(text, length);
+    Field named;
+    fields.take(named);
+    if (fields.atEnd())
+        return;
+    const Field data = fields.rest();
+    if (data.is("?"))
+        return;
+    uchar bytes[Command::MAX_DATA / 4 * 3 + 3];
+    size_t decoded = 0;
+    if (!decodeBase64(data.begin, data.length(), bytes, sizeof bytes, &decoded))
+        return;
+    char selections[16];
+    clipboardSelections(named, selections);
+    extension.SetClipboard(selections, bytes, decoded);
+}
+
 }  // namespace
 
 void TavVT200::xterm_osc(const Command& cmd)
@@ -128,148 +196,79 @@ void TavVT200::xterm_osc(const Command& cmd)
     switch (number) {
         case 0:  // icon name and title: only the title has a place
         case 2:  // title
-        {
-            char title[Command::MAX_DATA + 1];
-            soundText(text, length, title, sizeof title);
-            terminal->SetTitle(title);
+            setTitle(*terminal, text, length);
             return;
-        }
-        case 8:  // hyperlink: OSC 8 ; params ; URI
-        {
-            if (extension == nullptr)
-                return;
-            Fields fields(text, length);
-            Field params, uri;
-            fields.take(params);
-            if (fields.empty())
-                return;  // no URI field at all
-            // The target is all the rest, its own semicolons included.
-            uri = fields.rest();
-            if (uri.length() == 0 || uri.length() > MAX_LINK_URI || !printableAscii(uri.begin, uri.length())) {
-                // No link, or one that cannot be passed on: the text that
-                // follows links to nothing rather than to an older target.
-                extension->SetHyperlink("", "");
-                return;
-            }
-            // The parameters are key=value pairs separated by ':'; only the
-            // id is known.
-            char id[MAX_LINK_ID + 1] = "";
-            const uchar* p = params.begin;
-            while (p < params.end) {
-                const void* colon = memchr(p, ':', size_t(params.end - p));
-                const uchar* stop = colon != nullptr ? static_cast<const uchar*>(colon) : params.end;
-                const size_t n = size_t(stop - p);
-                if (n >= 3 && memcmp(p, "id=", 3) == 0) {
-                    const size_t value = n - 3;
-                    if (value <= MAX_LINK_ID && printableAscii(p + 3, value)) {
-                        memcpy(id, p + 3, value);
-                        id[value] = '\0';
-                    } else {
-                        id[0] = '\0';
-                    }
-                }
-                p = stop + 1;
-            }
-            char target[MAX_LINK_URI + 1];
-            memcpy(target, uri.begin, uri.length());
-            target[uri.length()] = '\0';
-            extension->SetHyperlink(id, target);
+        case 8:
+            if (extension != nullptr)
+                setHyperlink(*extension, text, length);
             return;
-        }
-        case 52:  // clipboard: OSC 52 ; selections ; base64 data, or ? to read
-        {
-            if (extension == nullptr || (extension->ExtensionFlags() & TavTerminalExtension::ALLOW_CLIPBOARD_WRITE) == 0)
-                return;
-            Fields fields(text, length);
-            Field named;
-            fields.take(named);
-            if (fields.empty())
-                return;
-            const Field data = fields.rest();
-            // A read is never answered: the clipboard holds the user's text,
-            // not the remote computer's.
-            if (data.is("?"))
-                return;
-            uchar bytes[Command::MAX_DATA / 4 * 3 + 3];
-            size_t decoded = 0;
-            if (!decodeBase64(data.begin, data.length(), bytes, sizeof bytes, &decoded))
-                return;
-            char selections[16];
-            clipboardSelections(named, selections);
-            extension->SetClipboard(selections, bytes, decoded);
+        case 52:
+            if (extension != nullptr)
+                setClipboard(*extension, text, length);
             return;
-        }
         case 4:   // palette: OSC 4 ; index ; spec ; index ; spec ...
         case 10:  // foreground, then background and cursor: OSC 10 ; spec ; spec ...
         case 11:  // background, then cursor
         case 12:  // cursor
-        {
-            if (extension == nullptr)
-                return;
-            Fields fields(text, length);
-            Field first, spec;
-            size_t answers = 0;
-            int32 dynamic = number - 10;  // 0 foreground, 1 background, 2 cursor
-            while (answers < MAX_COLOR_ANSWERS && fields.take(first)) {
-                int32 which = 0, index = 0;
-                if (number == 4) {
-                    if (!fields.take(spec))
-                        break;
-                    // The palette's 256 colours only: xterm's numbers above
-                    // it are its special colours, which the host does not
-                    // tell.
-                    index = smallNumber(first.begin, first.length());
-                    if (index < 0 || index > 255)
-                        continue;
-                    which = index;
-                } else {
-                    // Each spec belongs to the next dynamic colour; setting
-                    // one (a name or a value) is dropped.
-                    spec = first;
-                    if (dynamic > 2)
-                        break;
-                    which = TavTerminalExtension::COLOR_FOREGROUND + dynamic;
-                    index = 10 + dynamic;
-                    dynamic++;
-                }
-                if (!spec.is("?"))
-                    continue;  // setting a colour: no operation for it
-                uint32 rgb = 0;
-                if (!extension->GetColor(which, &rgb))
-                    continue;
-                answers++;
-                // OSC 4 ; index ; rgb:... or OSC 1x ; rgb:...
-                char body[32];
-                size_t n = 0;
-                Command answer;
-                answer.type = Command::TYPE_OSC;
-                if (number == 4) {
-                    answer.addParam(4);
-                    int32 digits = index;
-                    char reversed[4];
-                    size_t count = 0;
-                    do {
-                        reversed[count++] = char('0' + digits % 10);
-                        digits /= 10;
-                    } while (digits != 0);
-                    while (count > 0)
-                        body[n++] = reversed[--count];
-                    body[n++] = ';';
-                } else {
-                    answer.addParam(index);
-                }
-                n += colorSpec(rgb, body + n);
-                answer.setTerminator(';');
-                reply_text.SetLength(0);
-                reply_text.Append(reinterpret_cast<const uchar*>(body), int32(n));
-                answer.data = reply_text;
-                sendString(answer, string_bel);
-            }
+            if (extension != nullptr)
+                xterm_colors(number, text, length);
             return;
-        }
         default:
             // Icon names (1), and the commands xterm has that change the
             // window, its fonts or its resources, or report them.
             return;
+    }
+}
+
+// Each "?" asks for one colour, answered with the terminator the request
+// used, as xterm does: OSC 4 ; index ; rgb:... or OSC 1x ; rgb:...; a spec
+// that sets a colour is dropped, there being no operation for it.
+void TavVT200::xterm_colors(int32 number, const uchar* text, size_t length)
+{
+    Fields fields(text, length);
+    Field first, spec;
+    size_t answers = 0;
+    int32 dynamic = number - 10;  // 0 foreground, 1 background, 2 cursor
+    while (answers < MAX_COLOR_ANSWERS && fields.take(first)) {
+        int32 which = 0, shown = 0;
+        if (number == 4) {
+            if (!fields.take(spec))
+                break;
+            // The palette's 256 colours only: xterm's numbers above it are
+            // its special colours, which the host does not tell.
+            which = smallNumber(first.begin, first.length());
+            if (which < 0 || which > 255)
+                continue;
+            shown = which;
+        } else {
+            // Each spec belongs to the next dynamic colour.
+            spec = first;
+            if (dynamic > 2)
+                break;
+            which = TavTerminalExtension::COLOR_FOREGROUND + dynamic;
+            shown = 10 + dynamic;
+            dynamic++;
+        }
+        uint32 rgb = 0;
+        if (!spec.is("?") || !extension->GetColor(which, &rgb))
+            continue;
+        answers++;
+        char body[32];
+        size_t n = 0;
+        Command answer;
+        answer.type = Command::TYPE_OSC;
+        if (number == 4) {
+            answer.addParam(4);
+            n = decimalText(uint32(shown), body);
+            body[n++] = ';';
+        } else {
+            answer.addParam(shown);
+        }
+        n += colorSpec(rgb, body + n);
+        answer.setTerminator(';');
+        reply_text.SetLength(0);
+        reply_text.Append(reinterpret_cast<const uchar*>(body), int32(n));
+        answer.data = reply_text;
+        sendString(answer, string_bel);
     }
 }

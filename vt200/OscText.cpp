@@ -132,6 +132,19 @@ bool decodeBase64(const uchar* text, size_t length, uchar* out, size_t capacity,
     return true;
 }
 
+size_t decimalText(uint32 value, char* out)
+{
+    char reversed[10];
+    size_t count = 0;
+    do {
+        reversed[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (size_t i = 0; i < count; i++)
+        out[i] = reversed[count - 1 - i];
+    return count;
+}
+
 int32 smallNumber(const uchar* text, size_t length)
 {
     if (length == 0 || length > 9)

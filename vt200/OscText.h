@@ -1,7 +1,8 @@
 // The checks that the text of a control string passes before any of it
-// reaches the host: a title made into sound UTF-8 without controls, a
-// hyperlink's parts, a clipboard's base64. They write into the caller's
-// buffers and allocate nothing.
+// reaches the host (a title made into sound UTF-8 without controls, a
+// hyperlink's parts, a clipboard's base64, a colour's number) and the
+// numbers of the answers. They write into the caller's buffers and allocate
+// nothing.
 #ifndef TAV_VT200_OSC_TEXT_H
 #define TAV_VT200_OSC_TEXT_H
 
@@ -27,6 +28,9 @@ bool printableAscii(const uchar* text, size_t length);
 // with nothing promised about `out`, for any other byte, for data after the
 // padding, for a length that no encoding has, or when `out` is too small.
 bool decodeBase64(const uchar* text, size_t length, uchar* out, size_t capacity, size_t* written);
+
+// Writes the decimal digits of value (at most ten) and returns their count.
+size_t decimalText(uint32 value, char* out);
 
 // A decimal number of at most nine digits and nothing else; -1 otherwise,
 // so that a remote computer's long numbers never wrap into a valid one.

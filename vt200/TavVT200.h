@@ -270,8 +270,10 @@ protected:
     bool xterm_request(const Command& cmd);
     // The device status requests as xterm answers them.
     bool xterm_status(const Command& request, Command& answer);
-    // The profile's operating system commands.
+    // The profile's operating system commands, and the questions about
+    // colours among them.
     void xterm_osc(const Command& cmd);
+    void xterm_colors(int32 number, const uchar* text, size_t length);
     // DECRQSS, DCS $ q: true when the string was that request (answered).
     bool xterm_decrqss(const Command& cmd);
     // Sends a control string's answer in one call: its introducer and
