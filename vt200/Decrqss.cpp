@@ -2,6 +2,14 @@
 // profile answers it: DCS 1 $ r value ST for the settings it knows, built
 // from its own state, and DCS 0 $ r ST for any other. The request's text
 // only chooses which answer; none of it is sent back.
+//
+// xterm 379 answers, for example, DCS 1 $ r 0;1;4;91;48:5:200 m ST after
+// CSI 1;4;31;48;5;200 m (its bold text takes the bright colour, which the
+// pen here does not), DCS 1 $ r 3;10 r ST after CSI 3;10 r, DCS 1 $ r 1;80 s
+// ST without left and right margins, DCS 1 $ r 2 q ST for its steady block
+// (DCS 1 $ r 1 q ST after CSI 0 SP q), DCS 1 $ r 0"q ST, DCS 1 $ r 64;1"p
+// ST, and DCS 0 $ r ST to an unknown setting; a request with a parameter
+// or ended by BEL gets no answer at all.
 #include <cstring>
 
 #include "vt200/OscText.h"

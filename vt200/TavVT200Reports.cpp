@@ -252,11 +252,14 @@ bool TavVT200::xterm_status(const Command& request, Command& answer)
     return false;
 }
 
-// Only fixed texts and numbers of this emulator's own are sent here; the
-// window operations that would send text back (the title and icon name
-// reports, CSI 20 t and CSI 21 t) or change the window are refused and go
-// on to be reported as unknown, and of the reports only the size of the
-// text area in characters (CSI 18 t, answered CSI 8 ; rows ; columns t) is
+// Only fixed texts and numbers of this emulator's own are sent here. xterm
+// 379 answers DA3 (CSI = c) with DCS ! | 00000000 ST and XTVERSION (CSI > q)
+// with DCS > | XTerm(379) ST, each only when the first parameter is 0 or
+// absent. The window operations that would send text back (the title and
+// icon name reports, CSI 21 t and CSI 20 t) or change the window are
+// refused and go on to be reported as unknown, and of the reports only the
+// size of the text area in characters (CSI 18 t, answered CSI 8 ; rows ;
+// columns t, as xterm answers it when window operations are allowed) is
 // given, which programs also learn from the pseudo-terminal.
 bool TavVT200::xterm_request(const Command& cmd)
 {
