@@ -198,9 +198,11 @@ bool TavVT200::sendDA(DeviceAttribute which)
 // emulator's own, since xterm's would promise what is not here: user-defined
 // keys are locked (CSI ? 21 n, where xterm says unlocked, CSI ? 20 n, and
 // takes DECUDK), and there is no DEC locator (CSI ? 50 n to CSI ? 53 n and
-// CSI ? 55 n, where xterm says it has one, CSI ? 53 n). The other requests
-// xterm knows (macro space, checksums, data integrity, sessions) are
-// reported as unknown.
+// CSI ? 55 n, where xterm says it has one, CSI ? 53 n; CSI ? 56 n then
+// gets xterm's answer for no locator, CSI ? 57 ; 0 n). Data integrity
+// (CSI ? 75 n) and sessions (CSI ? 85 n) get xterm's CSI ? 70 n and
+// CSI ? 83 n; macro space and memory checksums, which there are none of,
+// are reported as unknown.
 bool TavVT200::xterm_status(const Command& request, Command& answer)
 {
     if (request.param_count == 0 || request.inter_count != 0)
@@ -238,6 +240,9 @@ bool TavVT200::xterm_status(const Command& request, Command& answer)
         {  26,      {27, 1, 0, 0},    4  },  // keyboard: North American, ready, LK201
         {  53,      {50},             1  },  // locator: none
         {  55,      {50},             1  },
+        {  56,      {57, 0},          2  },  // locator type: none to tell
+        {  75,      {70},             1  },  // data integrity: no errors
+        {  85,      {83},             1  },  // sessions: a single one
     };
     for (const auto& row : status_answers) {
         if (row.request != what)
