@@ -12,6 +12,7 @@
 // or ended by BEL gets no answer at all.
 #include <cstring>
 
+#include "vt200/Diagnostics.h"
 #include "vt200/OscText.h"
 #include "vt200/TavVT200.h"
 
@@ -100,7 +101,13 @@ size_t sgrText(const TavPen& pen, char (&out)[SGR_CAPACITY])
 
 }  // namespace
 
-bool TavVT200::xterm_decrqss(const Command& cmd)
+void TavVT200::xterm_dcs(const Command& cmd)
+{
+    if (!decrqss(cmd))
+        ReportSequence("TavVT200: Unknown DCS: ", cmd, "\n");
+}
+
+bool TavVT200::decrqss(const Command& cmd)
 {
     // The request's bytes after DCS: intermediates, the byte that ended the
     // parameters, then the text. Only the first few matter; xterm takes the

@@ -274,8 +274,11 @@ protected:
     // colours among them.
     void xterm_osc(const Command& cmd);
     void xterm_colors(int32 number, const uchar* text, size_t length);
-    // DECRQSS, DCS $ q: true when the string was that request (answered).
-    bool xterm_decrqss(const Command& cmd);
+    // The profile's device control strings: DECRQSS (DCS $ q) is
+    // answered, the others are reported as unknown.
+    void xterm_dcs(const Command& cmd);
+    // DECRQSS: true when the string was that request, now answered.
+    bool decrqss(const Command& cmd);
     // Sends a control string's answer in one call: its introducer and
     // head, its text and BEL or ST to end it.
     void sendString(const Command& answer, bool bel);

@@ -5,8 +5,10 @@ void TavVT200::doDCS(Command& cmd)
 {
     // The xterm-256color profile answers DECRQSS; every other device
     // control string (user-defined keys, sixels, the rest) is consumed.
-    if (xterm256() && xterm_decrqss(cmd)) [[unlikely]]
+    if (xterm256()) [[unlikely]] {
+        xterm_dcs(cmd);
         return;
+    }
     ReportSequence("TavVT200: Unknown DCS: ", cmd, "\n");
 }
 
