@@ -229,6 +229,7 @@ bool TavVT200::xterm_status(const Command& request, Command& answer)
         answer.addParam(1);
         return true;
     }
+    // clang-format off
     static const struct {
         int32 request;
         int32 answer[4];
@@ -244,6 +245,7 @@ bool TavVT200::xterm_status(const Command& request, Command& answer)
         {  75,      {70},             1  },  // data integrity: no errors
         {  85,      {83},             1  },  // sessions: a single one
     };
+    // clang-format on
     for (const auto& row : status_answers) {
         if (row.request != what)
             continue;

@@ -159,8 +159,7 @@ const std::string no_setting = sent("\x1bP0$r\x1b\\");
 const TavPen everything = {TavPen::BOLD | TavPen::FAINT | TavPen::ITALIC | TavPen::BLINK | TavPen::INVERSE |
                                TavPen::INVISIBLE | TavPen::STRIKE | TavPen::OVERLINE | TavPen::UNDERLINE |
                                TavPen::UNDERLINE_DOTTED << TavPen::UNDERLINE_SHIFT,
-                           TavDirectColor(255, 255, 255), TavDirectColor(255, 255, 255),
-                           TavDirectColor(255, 255, 255)};
+                           TavDirectColor(255, 255, 255), TavDirectColor(255, 255, 255), TavDirectColor(255, 255, 255)};
 const std::string longest_sgr = "0;1;4:4;5;7;8;2;3;9;53;38:2::255:255:255;48:2::255:255:255;58:2::255:255:255m";
 
 std::vector<SettingCase> setting_cases()
