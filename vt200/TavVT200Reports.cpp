@@ -20,10 +20,11 @@ int32 report_position(int32 position, int32 origin)
 // The attributes xterm 379 gives at its default VT420 level, which the
 // xterm-256color profile answers with: DA1 CSI ? 64 ; 1 ; 2 ; 6 ; 9 ; 15 ;
 // 16 ; 17 ; 18 ; 21 ; 22 ; 28 c (a VT420 with 132 columns, printer,
-// selective erase, user-defined keys, national replacement character sets,
-// technical characters, locator port, terminal state interrogation, windowing,
-// horizontal scrolling and rectangular editing), DA2 CSI > 41 ; 379 ; 0 c
-// (xterm, patch 379). ESC Z is answered as DA1, whatever the width.
+// selective erase, national replacement character sets, technical
+// characters, locator port, terminal state interrogation, user windows,
+// horizontal scrolling, ANSI colour and rectangular editing), DA2
+// CSI > 41 ; 379 ; 0 c (xterm, patch 379). ESC Z is answered as DA1,
+// whatever the width.
 const int32 xterm_primary_attributes[] = {64, 1, 2, 6, 9, 15, 16, 17, 18, 21, 22, 28};
 const int32 xterm_secondary_attributes[] = {41, 379, 0};
 
