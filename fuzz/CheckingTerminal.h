@@ -61,9 +61,6 @@ public:
     // SendToRemote calls since the counter was last cleared.
     int sends = 0;
     std::string lastSent;
-    // InsertChars is not passed on (to tell whether a difference between two
-    // screens comes from the room insert mode opens).
-    bool dropInsertChars = false;
     // The longest title the emulator may set (its control-string cap).
     int32 maxTitle = INT32_MAX;
 
@@ -251,8 +248,6 @@ public:
     void InsertChars(int32 from, int32 to, uchar fill, uint32 s) override
     {
         note("InsertChars", from, to, fill, s);
-        if (dropInsertChars)
-            return;
         HeapPause p;
         inner->InsertChars(from, to, fill, s);
     }

@@ -108,12 +108,10 @@ BPoint point(FuzzedDataProvider& fdp)
 // Feeds the blocks to one emulator and their concatenation to another;
 // the first difference in what they sent or left on the screen, or "".
 std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int typeIndex, bool useScreen, int32 rows,
-                            int32 cols, bool dropInsertChars)
+                            int32 cols)
 {
     Rig a(typeIndex, useScreen, rows, cols);
     Rig b(typeIndex, useScreen, rows, cols);
-    a.check->dropInsertChars = dropInsertChars;
-    b.check->dropInsertChars = dropInsertChars;
     std::string all;
     std::string sentA;
     for (const std::vector<uchar>& block : blocks) {
@@ -153,18 +151,9 @@ void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows
         size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 40);
         blocks.push_back(fdp.ConsumeBytes<uchar>(n));
     }
-    std::string why = splitDifference(blocks, typeIndex, useScreen, rows, cols, false);
-    if (why.empty())
-        return;
-    // Insert mode opens room for a whole run of text at the cursor before
-    // it is written, though a CR inside the run, or the wrap at the right
-    // margin, moves the cursor elsewhere: where a block ends then changes
-    // the screen. A known fault, waived as "insert-mode-runs": the
-    // difference is that one when it goes away with the room not opened.
-    if (knownFault("insert-mode-runs") &&
-        splitDifference(blocks, typeIndex, useScreen, rows, cols, true).empty())
-        return;
-    violation(why);
+    std::string why = splitDifference(blocks, typeIndex, useScreen, rows, cols);
+    if (!why.empty())
+        violation(why);
 }
 
 // The same blocks to the add-on's emulator and to one derived from it, which

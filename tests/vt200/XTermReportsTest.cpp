@@ -243,6 +243,29 @@ INSTANTIATE_TEST_SUITE_P(Decrqss, XTermSettingCase, testing::ValuesIn(setting_ca
                              return tavtest::nameOf(info.param.label, " ,.-");
                          });
 
+// The settings as their own sequences leave them; the resets give the
+// cursor its default shape again, as xterm's do.
+// clang-format off
+const SequenceCase set_then_asked_cases[] = {
+    {.label = "DECSCUSR", .level = XTERM256, .bytes = "\x1b[3 q\x1bP$q q\x1b\\",
+     .calls = "SetCursorStyle(3)\n" + setting("3 q")},
+    {.label = "DECSCUSR out of range", .level = XTERM256, .bytes = "\x1b[3 q\x1b[8 q\x1bP$q q\x1b\\",
+     .calls = "SetCursorStyle(3)\n" + setting("3 q")},
+    {.label = "DECSCUSR without the extension", .level = XTERM256_BASE, .bytes = "\x1b[4 q\x1bP$q q\x1b\\",
+     .calls = setting("4 q")},
+    {.label = "DECSCUSR then DECSTR", .level = XTERM256, .bytes = "\x1b[3 q\x1b[!p\x1bP$q q\x1b\\",
+     .calls = "SetCursorStyle(3)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
+              "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetCursorStyle(0)\n" + setting("1 q")},
+    {.label = "DECSCUSR then RIS", .level = XTERM256, .bytes = "\x1b[5 q\x1b" "c\x1bP$q q\x1b\\",
+     .calls = "SetCursorStyle(5)\nResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\n"
+              "SetEnterString(\"\\r\")\nSetCursorStyle(0)\nSetPen(plain)\nSetHorizontalMargins(0,79)\n" + setting("1 q")},
+    {.label = "DECSCA", .level = XTERM256, .bytes = "\x1b[1\"q\x1bP$q\"q\x1b\\", .calls = "SetPen(protected)\n" + setting("1\"q")},
+    {.label = "DECSTBM", .level = XTERM256, .bytes = "\x1b[3;10r\x1bP$qr\x1b\\",
+     .calls = "SetScrollRegion(2,9)\nSetCursor(0,0)\n" + setting("3;10r")},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(SetThenAsked, XTermReportCase, testing::ValuesIn(set_then_asked_cases), tavtest::caseName);
+
 // However long or strange the requests, no answer holds any of the
 // received text or is longer than the longest of the answers, the SGR
 // setting of a pen with everything set.
