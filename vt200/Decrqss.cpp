@@ -112,7 +112,7 @@ bool TavVT200::decrqss(const Command& cmd)
     // The request's bytes after DCS: intermediates, the byte that ended the
     // parameters, then the text. Only the first few matter; xterm takes the
     // request without parameters and ended by ST alone.
-    if (string_bel || cmd.param_count != 0 || cmd.flags != 0)
+    if (string_bel() || cmd.param_count != 0 || cmd.flags != 0)
         return false;
     uchar head[6];
     size_t n = 0;
@@ -172,6 +172,6 @@ bool TavVT200::decrqss(const Command& cmd)
         reply_text.Append(reinterpret_cast<const uchar*>(value), int32(size));
         answer.data = reply_text;
     }
-    sendCommand(answer);
+    sendString(answer, false);
     return true;
 }

@@ -269,6 +269,6 @@ void TavVT200::xterm_colors(int32 number, const uchar* text, size_t length)
         reply_text.SetLength(0);
         reply_text.Append(reinterpret_cast<const uchar*>(body), int32(n));
         answer.data = reply_text;
-        sendString(answer, string_bel);
+        sendString(answer, string_bel());
     }
 }

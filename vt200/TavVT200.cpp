@@ -66,7 +66,7 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       charsets(),
       last_graphic(),
       last_graphic_length(0),
-      string_bel(false),
+      string_end(0),
       cursor_style(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)

@@ -420,9 +420,11 @@ protected:
     void screen_alignment();
 
     // Reports and control strings of the xterm-256color profile.
-    // The control string being handed on was ended by BEL, not by ST; xterm
-    // ends its answer to such a string with BEL too.
-    bool string_bel;
+    // The control that ended the control string being handed on at the
+    // xterm level (BEL, ESC, ...); xterm ends its answer to a string ended by
+    // BEL with BEL too, and its answers to the others with ST.
+    uchar string_end;
+    bool string_bel() const { return string_end == 0x07; }
     // The style DECSCUSR last chose (0 to 6), which DECRQSS reports, and
     // its return to 0 (and the terminal's) on the resets.
     int32 cursor_style;
@@ -446,7 +448,7 @@ protected:
     // DECRQSS: true when the string was that request, now answered.
     bool decrqss(const Command& cmd);
     // Sends a control string's answer in one call: its introducer and
-    // head, its text and BEL or ST to end it.
+    // head, its text and BEL or ST to end it (sendCommand sends the others).
     void sendString(const Command& answer, bool bel);
 };
 

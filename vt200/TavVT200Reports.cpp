@@ -61,10 +61,6 @@ void cursorReport(const TavTerminalInterface& terminal, bool origin, Command& an
 
 void TavVT200::sendCommand(const Command& answer)
 {
-    if (answer.type >= Command::TYPE_DCS && answer.type <= Command::TYPE_APC) {
-        sendString(answer, false);
-        return;
-    }
     if (answer.type != Command::TYPE_TEXT && answer.data.Length() == 0) {
         // The answers to requests, keys and mouse reports are short
         // sequences without text: gathered on the stack, where they also
@@ -107,9 +103,7 @@ bool TavVT200::doDSR(Command& request)
 {
     Command answer;
     bool known = false;
-    if (xterm256()) {
-        known = xterm_status(request, answer);
-    } else if (request.param_count > 0 && request.inter_count == 0) {
+    if (request.param_count > 0 && request.inter_count == 0) {
         const int32 what = request.params[0];
         if (request.flags == 0) {
             if (what == 6) {
@@ -147,6 +141,9 @@ bool TavVT200::doDSR(Command& request)
             }
         }
     }
+    // The xterm-256color profile answers these as xterm does too, and more.
+    if (!known && xterm256())
+        known = xterm_status(request, answer);
     if (!known) {
         ReportSequence("TavVT200: Unknown DSR: ", request, "\n");
         return false;
@@ -191,39 +188,24 @@ bool TavVT200::sendDA(DeviceAttribute which)
     return true;
 }
 
-// The device status requests of the xterm-256color profile. xterm 379
-// answers CSI 5 n with CSI 0 n, CSI 6 n with the cursor, CSI ? 6 n with the
-// cursor and page 1 (CSI ? r ; c ; 1 R), CSI ? 15 n with "no printer"
-// (CSI ? 13 n) and CSI ? 26 n with a North American keyboard, ready, an
-// LK201 (CSI ? 27 ; 1 ; 0 ; 0 n). For two requests the answer is this
-// emulator's own, since xterm's would promise what is not here: user-defined
-// keys are locked (CSI ? 21 n, where xterm says unlocked, CSI ? 20 n, and
-// takes DECUDK), and there is no DEC locator (CSI ? 50 n to CSI ? 53 n and
-// CSI ? 55 n, where xterm says it has one, CSI ? 53 n; CSI ? 56 n then
-// gets xterm's answer for no locator, CSI ? 57 ; 0 n). Data integrity
-// (CSI ? 75 n) and sessions (CSI ? 85 n) get xterm's CSI ? 70 n and
-// CSI ? 83 n; macro space and memory checksums, which there are none of,
-// are reported as unknown.
+// The device status requests of the xterm-256color profile beyond those
+// the VT levels answer. xterm 379 answers those alike: CSI 5 n with CSI 0 n,
+// CSI 6 n with the cursor, CSI ? 15 n with "no printer" (CSI ? 13 n); to
+// CSI ? 25 n it says its user-defined keys are unlocked (CSI ? 20 n), where
+// the answer stays CSI ? 21 n, locked, since DECUDK is not taken here. Of the
+// others, CSI ? 6 n gives the cursor and page 1 (CSI ? r ; c ; 1 R) and
+// CSI ? 26 n a North American keyboard, ready, an LK201
+// (CSI ? 27 ; 1 ; 0 ; 0 n), as from xterm. There is no DEC locator, which
+// xterm has (it answers CSI ? 53 n and CSI ? 55 n with CSI ? 53 n): the
+// answer is CSI ? 50 n, and CSI ? 56 n gets xterm's answer for no locator,
+// CSI ? 57 ; 0 n. Data integrity (CSI ? 75 n) and sessions (CSI ? 85 n) get
+// xterm's CSI ? 70 n and CSI ? 83 n; macro space and memory checksums, which
+// there are none of, are reported as unknown.
 bool TavVT200::xterm_status(const Command& request, Command& answer)
 {
-    if (request.param_count == 0 || request.inter_count != 0)
+    if (request.param_count == 0 || request.inter_count != 0 || request.flags != Command::MARK_QUES)
         return false;
     const int32 what = request.params[0];
-    if (request.flags == 0) {
-        if (what == 6) {
-            cursorReport(*terminal, modes[DECOM], answer);
-            return true;
-        }
-        if (what == 5) {
-            answer.type = Command::TYPE_CSI;
-            answer.addParam(0);
-            answer.setTerminator('n');
-            return true;
-        }
-        return false;
-    }
-    if (request.flags != Command::MARK_QUES)
-        return false;
     if (what == 6) {
         cursorReport(*terminal, modes[DECOM], answer);
         answer.flags = Command::MARK_QUES;
@@ -237,8 +219,6 @@ bool TavVT200::xterm_status(const Command& request, Command& answer)
         int32 count;
     } status_answers[] = {
         // request  answer            count
-        {  15,      {13},             1  },  // printer: none
-        {  25,      {21},             1  },  // user-defined keys: locked
         {  26,      {27, 1, 0, 0},    4  },  // keyboard: North American, ready, LK201
         {  53,      {50},             1  },  // locator: none
         {  55,      {50},             1  },
@@ -295,7 +275,7 @@ bool TavVT200::xterm_request(const Command& cmd)
             answer.parseInterChar('!');
             answer.setTerminator('|');
             answer.data = reply_text;
-            sendCommand(answer);
+            sendString(answer, false);
             return true;
         }
         return false;
@@ -310,7 +290,7 @@ bool TavVT200::xterm_request(const Command& cmd)
         answer.flags = Command::MARK_GT;
         answer.setTerminator('|');
         answer.data = reply_text;
-        sendCommand(answer);
+        sendString(answer, false);
         return true;
     }
     if (final == 't' && cmd.flags == 0 && cmd.param_count > 0 && cmd.param_set[0] && cmd.params[0] == 18) {

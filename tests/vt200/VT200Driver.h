@@ -92,7 +92,7 @@ public:
 
     // Reports and control strings of the xterm-256color profile.
     using TavVT200::cursor_style;
-    using TavVT200::string_bel;
+    using TavVT200::string_end;
 };
 
 // The calls of one received block without the FlushDisplay() that closes
