@@ -449,6 +449,38 @@ protected:
     int32 mouse_row = -1;
     int32 mouse_col = -1;
 
+    // Reports and control strings of the xterm-256color profile.
+    // The control that ended the control string being handed on at the
+    // xterm level (BEL, ESC, ...); xterm ends its answer to a string ended by
+    // BEL with BEL too, and its answers to the others with ST.
+    uchar string_end;
+    bool string_bel() const { return string_end == 0x07; }
+    // The style DECSCUSR last chose (0 to 6), which DECRQSS reports, and
+    // its return to 0 (and the terminal's) on the resets.
+    int32 cursor_style;
+    void reset_cursor_style();
+    // The text of the last answer that carries one; reused, so that answers
+    // allocate nothing once it has room.
+    TavString reply_text;
+    // The requests of the profile that doCSIGeneral passes here first: DA,
+    // DA3, XTVERSION and the window operations. False when the sequence is
+    // none of them, or one that is refused, and goes on as before.
+    bool xterm_request(const Command& cmd);
+    // The device status requests as xterm answers them.
+    bool xterm_status(const Command& request, Command& answer);
+    // The profile's operating system commands, and the questions about
+    // colours among them.
+    void xterm_osc(const Command& cmd);
+    void xterm_colors(int32 number, const uchar* text, size_t length);
+    // The profile's device control strings: DECRQSS (DCS $ q) is
+    // answered, the others are reported as unknown.
+    void xterm_dcs(const Command& cmd);
+    // DECRQSS: true when the string was that request, now answered.
+    bool decrqss(const Command& cmd);
+    // Sends a control string's answer in one call: its introducer and
+    // head, its text and BEL or ST to end it (sendCommand sends the others).
+    void sendString(const Command& answer, bool bel);
+
     // Rendition, modes and the alternate screen of the xterm-256color
     // profile (vt200/TavVT200Pen.cpp, TavVT200XTermModes.cpp,
     // TavVT200ModeReport.cpp).

@@ -301,6 +301,10 @@ void TavVT200::doCSIGeneral(Command& cmd)
         return;
     }
 
+    // The requests the xterm-256color profile answers as xterm does.
+    if (xterm256() && xterm_request(cmd))
+        return;
+
     // The few sequences with private markers or intermediates that a VT220 knows.
     if (cmd.flags != 0 || cmd.inter_count != 0) {
         if (cmd.flags == Command::MARK_QUES && cmd.inter_count == 0 && final == 'n') {

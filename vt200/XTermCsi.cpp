@@ -419,8 +419,12 @@ bool TavVT200::doXTermCSI(Command& cmd)
             break;
         case SCORC: restore_cursor(); break;
         case DECSCUSR:
-            if (extension != nullptr && value(cmd, 0) >= 0 && value(cmd, 0) <= 6)
-                extension->SetCursorStyle(value(cmd, 0));
+            if (value(cmd, 0) >= 0 && value(cmd, 0) <= 6) {
+                // Kept for DECRQSS, which reports it.
+                cursor_style = value(cmd, 0);
+                if (extension != nullptr)
+                    extension->SetCursorStyle(cursor_style);
+            }
             break;
         case DECSCA: {
             // 1 protects the text that follows; 0, 2 and none unprotect it.
