@@ -14,6 +14,17 @@ CellGrid::CellGrid(int32 rowCount, int32 colCount)
     resetSlots();
 }
 
+void CellGrid::Swap(CellGrid& other)
+{
+    std::swap(rows, other.rows);
+    std::swap(cols, other.cols);
+    cells.swap(other.cells);
+    rowSlots.swap(other.rowSlots);
+    std::swap(firstSlot, other.firstSlot);
+    rowState.swap(other.rowState);
+    std::swap(mayHoldWide, other.mayHoldWide);
+}
+
 void CellGrid::resetSlots()
 {
     rowSlots.assign(2 * size_t(rows), 0);
@@ -126,6 +137,8 @@ void CellGrid::DeleteCells(uint32 b, int32 from, int32 n, uint64 cell)
 // Each row's tail becomes cell, and no cell is stored.
 void CellGrid::BlankRows(int32 first, int32 last, uint64 cell)
 {
+    if (first == 0 && last == rows - 1)
+        mayHoldWide = false;
     const uint32* slot = &rowSlots[size_t(firstSlot) + size_t(first)];
     for (int32 r = first; r <= last; r++) {
         RowState& rs = rowState[*slot++];
@@ -176,5 +189,35 @@ void CellGrid::ScrollLines(int32 top, int32 bottom, int32 n, uint64 cell)
     } else {
         std::rotate(first, last - k, last);
         BlankRows(top, top + k - 1, cell);
+    }
+}
+
+void CellGrid::ScrollRect(int32 top, int32 bottom, int32 left, int32 right, int32 n, uint64 cell)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, rows - 1);
+    left = std::max(left, 0);
+    right = std::min(right, cols - 1);
+    if (top > bottom || left > right || n == 0)
+        return;
+    if (left == 0 && right == cols - 1) {
+        ScrollLines(top, bottom, n, cell);
+        return;
+    }
+    int64 height = int64(bottom) - top + 1;
+    int32 k = int32(std::min<int64>(n < 0 ? -int64(n) : int64(n), height));
+    size_t width = size_t(right - left + 1);
+    // Moving up, the rows are copied from the top down; moving down, from
+    // the bottom up, so that each source row is read before it is written.
+    if (n < 0) {
+        for (int32 r = top; r + k <= bottom; r++)
+            memcpy(Stored(Block(r)) + left, Stored(Block(r + k)) + left, width * sizeof(TavCell));
+        for (int32 r = bottom - k + 1; r <= bottom; r++)
+            fillCells(Stored(Block(r)) + left, width, cell);
+    } else {
+        for (int32 r = bottom; r - k >= top; r--)
+            memcpy(Stored(Block(r)) + left, Stored(Block(r - k)) + left, width * sizeof(TavCell));
+        for (int32 r = top; r < top + k; r++)
+            fillCells(Stored(Block(r)) + left, width, cell);
     }
 }

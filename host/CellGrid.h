@@ -34,6 +34,9 @@ public:
     CellGrid(int32 rows, int32 cols);
     CellGrid(const CellGrid&) = delete;
     CellGrid& operator=(const CellGrid&) = delete;
+    // Trades all cells and state with another grid of any size; the
+    // alternate screen is a second grid swapped in and out.
+    void Swap(CellGrid& other);
 
     int32 Rows() const { return rows; }
     int32 Columns() const { return cols; }
@@ -91,6 +94,50 @@ public:
     // until the grid is resized.
     RowState& State(uint32 block) { return rowState[block]; }
 
+    // The cell at a column of a row as it reads, stored or not.
+    uint64 WordAt(uint32 block, int32 col) const
+    {
+        const RowState& rs = rowState[block];
+        return col >= rs.used ? rs.tail : packCell(cells[size_t(block) * size_t(cols) + size_t(col)]);
+    }
+    // The cells of a row, every one of them stored, for edits that move
+    // cells about in it.
+    TavCell* Stored(uint32 block)
+    {
+        RowState& rs = rowState[block];
+        TavCell* line = Cells(block);
+        rs.StartWrite(line, cols);
+        rs.stale = cols;
+        return line;
+    }
+    // What a screen row holds without storing its blanks: the cells
+    // written, and the blank that stands for all those after them.
+    struct Written {
+        const TavCell* cells;
+        int32 length;
+        uint64 tail;
+    };
+    Written WrittenPart(int32 row) const
+    {
+        uint32 b = Block(row);
+        return Written{&cells[size_t(b) * size_t(cols)], rowState[b].used, rowState[b].tail};
+    }
+    // Calls visit(word) for every cell that a row reads as, stored or not.
+    template <typename Visit>
+    void ForEachWord(Visit visit) const
+    {
+        for (int32 b = 0; b < rows; b++) {
+            const TavCell* line = &cells[size_t(b) * size_t(cols)];
+            for (int32 c = 0; c < rowState[size_t(b)].used; c++)
+                visit(packCell(line[c]));
+            visit(rowState[size_t(b)].tail);
+        }
+    }
+    // Whether a wide character may have been stored since the grid was
+    // last blank all over, so that edits must look for the halves they cut.
+    bool MayHoldWide() const { return mayHoldWide; }
+    void SetMayHoldWide() { mayHoldWide = true; }
+
     // The edits of a row; cell is a packed cell, columns are in the row.
     // Columns from to to (inclusive) become cell.
     void Fill(uint32 block, int32 from, int32 to, uint64 cell);
@@ -111,6 +158,8 @@ public:
     // Rows top to bottom move down n (up when n is negative); rows of cell
     // come in.
     void ScrollLines(int32 top, int32 bottom, int32 n, uint64 cell);
+    // The same for the columns left to right of those rows only.
+    void ScrollRect(int32 top, int32 bottom, int32 left, int32 right, int32 n, uint64 cell);
 
 private:
     void resetSlots();
@@ -129,6 +178,7 @@ private:
     std::vector<uint32> rowSlots;
     int32 firstSlot = 0;
     mutable std::vector<RowState> rowState;  // by block
+    bool mayHoldWide = false;
 };
 
 inline void CellGrid::InsertCells(uint32 b, int32 from, int32 n, uint64 cell)

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-TavScreen::TavScreen(int32 rowCount, int32 colCount) : grid(rowCount, colCount)
+#include "host/CellStore.h"
+#include "host/Palette.h"
+
+TavScreen::TavScreen(int32 rowCount, int32 colCount)
+    : grid(rowCount, colCount), other(rowCount, colCount), history(grid.Columns())
 {
     regionBottom = grid.Rows() - 1;
+    marginRight = grid.Columns() - 1;
+    for (int32 i = 0; i < 256; i++)
+        colors[i] = palette::kXtermColors[size_t(i)];
+    colors[COLOR_FOREGROUND] = palette::kDefaultForeground;
+    colors[COLOR_BACKGROUND] = palette::kDefaultBackground;
+    colors[COLOR_CURSOR] = palette::kDefaultCursor;
+    clipboardData.reserve(4096);
     trackCursor();
 }
 
@@ -26,25 +37,44 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     // When the screen gets shorter the rows above the cursor give way, so
     // that the line being typed on stays visible.
     int32 shift = std::max<int32>(0, cursorRow - newRows + 1);
+    if (!alternate)
+        keepInHistory(shift);
     grid.Resize(newRows, newCols, shift);
+    other.Resize(newRows, newCols, alternate ? 0 : shift);
+    history.SetWidth(newCols);
     cursorRow = std::clamp(cursorRow - shift, 0, newRows - 1);
     cursorCol = std::clamp(cursorCol, 0, newCols - 1);
     wrapPending = false;
     regionTop = 0;
     regionBottom = newRows - 1;
+    marginLeft = 0;
+    marginRight = newCols - 1;
+    marginsSet = false;
     trackCursor();
 }
 
 void TavScreen::ResetTerminal(bool hard)
 {
-    pen = TavCell{0, 0, 0, 0, 0};
+    penRend = 0;
+    penLink = 0;
+    blankRend = 0;
     regionTop = 0;
     regionBottom = grid.Rows() - 1;
+    marginLeft = 0;
+    marginRight = grid.Columns() - 1;
+    marginsSet = false;
     modeFlags = 0;
     linefeed = "\n";
     enter = "\r";
+    newLineMode = false;
     wrapPending = false;
+    cursorStyle = 0;
+    reportModes = 0;
     if (hard) {
+        // A full reset shows the normal screen again, blank; its history
+        // stays for the user to scroll back to.
+        if (alternate)
+            SelectAlternateScreen(false, false);
         grid.BlankRows(0, grid.Rows() - 1, kBlankWord);
         cursorRow = 0;
         cursorCol = 0;
@@ -106,7 +136,9 @@ int32 TavScreen::RowAt(float y) const
 void TavScreen::SetScrollRegion(int32 top, int32 bottom)
 {
     top = std::max(top, 0);
-    bottom = std::min(bottom, grid.Rows() - 1);
+    // CSI 0 ; 0 r passes a bottom of -1: no bottom given, the last row.
+    if (bottom < 0 || bottom >= grid.Rows())
+        bottom = grid.Rows() - 1;
     // A DEC terminal ignores margins that do not leave at least two lines.
     if (top < bottom) {
         regionTop = top;
@@ -121,14 +153,69 @@ void TavScreen::GetScrollRegion(int32* top, int32* bottom, int32* left, int32* r
     if (bottom != nullptr)
         *bottom = regionBottom;
     if (left != nullptr)
-        *left = 0;
+        *left = marginLeft;
     if (right != nullptr)
-        *right = grid.Columns() - 1;
+        *right = marginRight;
+}
+
+void TavScreen::ScrollRegion(int32 n)
+{
+    if (n < 0 && regionTop == 0 && regionBottom == grid.Rows() - 1 && !marginsSet && !alternate)
+        keepInHistory(n < -grid.Rows() ? grid.Rows() : -n);
+    ScrollLines(regionTop, regionBottom, n);
+}
+
+// A scroll of the whole screen by more than a row, which is how the erase
+// of all of it arrives, keeps no blank rows after the last that holds
+// anything.
+void TavScreen::keepInHistory(int32 n)
+{
+    if (history.Limit() == 0 || n <= 0)
+        return;
+    if (n > 1) {
+        int32 last = std::min(n, grid.Rows()) - 1;
+        while (last >= 0 && grid.WrittenPart(last).length == 0)
+            last--;
+        n = last + 1;
+    }
+    for (int32 r = 0; r < n; r++) {
+        CellGrid::Written w = grid.WrittenPart(r);
+        history.Push(w.cells, w.length, w.tail);
+    }
+}
+
+void TavScreen::scrollInMargins(int32 top, int32 bottom, int32 n)
+{
+    grid.ScrollRect(top, bottom, marginLeft, marginRight, n, packCell(blank(' ', 0)));
+    if (grid.MayHoldWide()) {
+        for (int32 r = std::max(top, 0); r <= std::min(bottom, grid.Rows() - 1); r++) {
+            mendWide(grid.Block(r), marginLeft);
+            mendWide(grid.Block(r), marginRight + 1);
+        }
+    }
+}
+
+void TavScreen::mendWide(uint32 block, int32 col)
+{
+    if (!grid.MayHoldWide())
+        return;
+    const int32 cols = grid.Columns();
+    uint64 before = col > 0 && col <= cols ? grid.WordAt(block, col - 1) : 0;
+    uint64 at = col >= 0 && col < cols ? grid.WordAt(block, col) : 0;
+    // The blank keeps the rendition of the half it replaces.
+    if (IsWideLeft(uint32(before)) && !IsWideRight(uint32(at)))
+        grid.Fill(block, col - 1, col - 1, (before & ~uint64(0xffffffff)) | ' ');
+    if (IsWideRight(uint32(at)) && !IsWideLeft(uint32(before)))
+        grid.Fill(block, col, col, (at & ~uint64(0xffffffff)) | ' ');
 }
 
 void TavScreen::EraseChars(int32 from, int32 to, uchar fill, uint32 style)
 {
     grid.Fill(cursorBlock, from, to, packCell(blank(fill, style)));
+    if (grid.MayHoldWide()) {
+        mendWide(cursorBlock, std::max(from, 0));
+        mendWide(cursorBlock, int32(std::min<int64>(int64(to) + 1, grid.Columns())));
+    }
 }
 
 void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
@@ -139,7 +226,23 @@ void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
     if (from > to)
         return;
     wrapPending = false;
-    grid.DeleteCells(cursorBlock, from, to - from + 1, packCell(blank(fill, style)));
+    if (marginsSet) {
+        // Only the columns up to the right margin move, and only with the
+        // cursor between the margins.
+        if (from < marginLeft || from > marginRight)
+            return;
+        to = std::min(to, marginRight);
+        TavCell* line = grid.Stored(cursorBlock);
+        int32 n = to - from + 1;
+        memmove(line + from, line + from + n, size_t(marginRight - to) * sizeof(TavCell));
+        cellstore::fillCells(line + marginRight - n + 1, size_t(n), packCell(blank(fill, style)));
+    } else {
+        grid.DeleteCells(cursorBlock, from, to - from + 1, packCell(blank(fill, style)));
+    }
+    if (grid.MayHoldWide()) {
+        mendWide(cursorBlock, from);
+        mendWide(cursorBlock, marginsSet ? marginRight + 1 : cols);
+    }
 }
 
 void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
@@ -149,18 +252,39 @@ void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
     if (from >= cols || to < from)
         return;
     wrapPending = false;
+    if (marginsSet) {
+        if (from < marginLeft || from > marginRight)
+            return;
+        int32 n = int32(std::min<int64>(int64(to) - from + 1, int64(marginRight) - from + 1));
+        TavCell* line = grid.Stored(cursorBlock);
+        memmove(line + from + n, line + from, size_t(marginRight + 1 - from - n) * sizeof(TavCell));
+        cellstore::fillCells(line + from, size_t(n), packCell(blank(fill, style)));
+        if (grid.MayHoldWide()) {
+            mendWide(cursorBlock, from);
+            mendWide(cursorBlock, from + n);
+            mendWide(cursorBlock, marginRight + 1);
+        }
+        return;
+    }
     int32 n = int32(std::min<int64>(int64(to) - from + 1, int64(cols) - from));
     grid.InsertCells(cursorBlock, from, n, packCell(blank(fill, style)));
+    if (grid.MayHoldWide()) {
+        mendWide(cursorBlock, from);
+        mendWide(cursorBlock, from + n);
+        mendWide(cursorBlock, cols);
+    }
 }
 
 void TavScreen::EraseToLineEnd(uchar fill, uint32 style)
 {
     grid.EraseToEnd(cursorBlock, cursorCol, packCell(blank(fill, style)));
+    mendWide(cursorBlock, cursorCol);
 }
 
 void TavScreen::EraseToLineStart(uchar fill, uint32 style)
 {
     grid.Fill(cursorBlock, 0, cursorCol, packCell(blank(fill, style)));
+    mendWide(cursorBlock, cursorCol + 1);
 }
 
 void TavScreen::EraseLine(uchar fill, uint32 style)
@@ -172,6 +296,7 @@ void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
 {
     uint64 cell = packCell(blank(fill, style));
     grid.EraseToEnd(cursorBlock, cursorCol, cell);
+    mendWide(cursorBlock, cursorCol);
     if (cursorRow + 1 < grid.Rows())
         grid.BlankRows(cursorRow + 1, grid.Rows() - 1, cell);
 }
@@ -182,6 +307,7 @@ void TavScreen::EraseToScreenStart(uchar fill, uint32 style)
     if (cursorRow > 0)
         grid.BlankRows(0, cursorRow - 1, cell);
     grid.Fill(cursorBlock, 0, cursorCol, cell);
+    mendWide(cursorBlock, cursorCol + 1);
 }
 
 void TavScreen::SendToRemote(const uchar* data, size_t len)

@@ -1,25 +1,41 @@
 // An in-memory terminal screen: a grid of cells, the cursor, the scrolling
-// region, the mode flags and the strings an emulator keeps in its terminal.
+// region, the mode flags and the strings an emulator keeps in its terminal,
+// and the terminal extension: pens of 256 and direct colours, the alternate
+// screen, left and right margins, rectangles, hyperlinks, the history of
+// rows scrolled off the top, and what the host is told (cursor shape,
+// report modes, clipboard).
 //
-// The cells are a CellGrid (host/CellGrid.h). Text is decoded from UTF-8 as
-// it arrives, a character split over two writes included; a byte that does
-// not start a well-formed sequence is shown as the Latin-1 character of the
-// same value, since an 8-bit remote host may send those.
+// The cells are a CellGrid (host/CellGrid.h), a second one for the
+// alternate screen. Text is decoded from UTF-8 as it arrives, a character
+// split over two writes included; a byte that does not start a well-formed
+// sequence is shown as the Latin-1 character of the same value, since an
+// 8-bit remote host may send those. Every character takes one cell, as on
+// the 8-bit terminals, until the host turns on SetUnicodeWidths (for an
+// emulator that uses the extension): then wide characters take two and
+// combining marks join the cell before them (host/CellWidth.h).
 //
 // TavScreen.cpp holds the terminal's state and its edits, TavScreenText.cpp
-// the writing of text.
+// the writing of text, TavScreenWide.cpp the writing of characters of
+// other widths and within margins, TavScreenExtension.cpp the extension's
+// operations and TavScreenTables.cpp the cells' tables and history.
 #ifndef TAV_HOST_TAV_SCREEN_H
 #define TAV_HOST_TAV_SCREEN_H
 
 #include <string>
+#include <string_view>
 
-#include "framework/TavTerminalInterface.h"
+#include "framework/TavTerminalExtension.h"
 #include "host/CellGrid.h"
+#include "host/CellWidth.h"
+#include "host/ClusterTable.h"
+#include "host/History.h"
+#include "host/LinkTable.h"
+#include "host/PenTable.h"
 #include "host/TavCell.h"
 #include "host/Utf8.h"
 #include "platform/SupportDefs.h"
 
-class TavScreen : public TavTerminalInterface {
+class TavScreen : public TavTerminalExtension {
 public:
     // Receives what the emulator sends to the remote computer.
     class Remote {
@@ -39,8 +55,18 @@ public:
     // The size of a cell in view coordinates, for ColumnAt and RowAt.
     void SetCellSize(float width, float height);
     // Keeps what fits; the cursor row stays on the screen, the rows above
-    // it giving way when the screen gets shorter.
+    // it giving way when the screen gets shorter (into the history, from
+    // the normal screen).
     void Resize(int32 rows, int32 cols);
+    // Wide characters in two cells and combining marks joined to the cell
+    // before, as glibc's wcwidth counts them; off, one cell each.
+    void SetUnicodeWidths(bool on)
+    {
+        if (on && widths == nullptr)
+            widths = &cellwidth::Widths();
+        unicodeWidths = on;
+    }
+    bool UnicodeWidths() const { return unicodeWidths; }
 
     int32 Rows() const { return grid.Rows(); }
     int32 Columns() const { return grid.Columns(); }
@@ -52,10 +78,65 @@ public:
     const TavCell* Row(int32 row) const { return grid.Row(row); }
     const std::string& Title() const { return title; }
     uint32 Bells() const { return bells; }
-    int32 Foreground() const { return pen.fg; }
-    int32 Background() const { return pen.bg; }
+    // The base interface's colours of the pen: 0 default, 1 to 8.
+    int32 Foreground() const { return baseColor(Pen().foreground); }
+    int32 Background() const { return baseColor(Pen().background); }
+    // The whole pen of the text that follows, and its hyperlink (0 none).
+    TavPen Pen() const { return penTable.Pen(penRend); }
+    uint32 PenLink() const { return penLink; }
     // Counts every change of the title, so that a viewer notices one.
     uint32 TitleChanges() const { return titleChanges; }
+
+    // What a cell shows, for formats that draw it: its whole pen, its
+    // hyperlink (0 none; Link... give its parts), its half of a wide
+    // character (2 the first cell, 0 the second, 1 a narrow character), its
+    // character (0 in the second half) and its combining marks (up to
+    // Cluster::kMaxMarks into marks; returns how many).
+    TavPen CellPen(const TavCell& cell) const { return penTable.Pen(renditionOf(cell)); }
+    uint32 CellLink(const TavCell& cell) const { return penTable.Link(renditionOf(cell)); }
+    std::string_view LinkUri(uint32 link) const { return links.Uri(link); }
+    std::string_view LinkId(uint32 link) const { return links.Id(link); }
+    static int32 CellHalf(const TavCell& cell)
+    {
+        return IsWideLeft(cell.ch) ? 2 : IsWideRight(cell.ch) ? 0 : 1;
+    }
+    uint32 CellCharacter(const TavCell& cell) const;
+    int32 CellMarks(const TavCell& cell, uint32* marks) const;
+    // The text of a cell as UTF-8: its character and marks; nothing for the
+    // second half of a wide character.
+    void AppendCellText(std::string& out, const TavCell& cell) const;
+    // The cell with its pen as the nearest that fits in it, so that a
+    // reader of its style and colour fields sees what it shows.
+    TavCell PackedLook(const TavCell& cell) const;
+
+    // The history: rows that scrolled off the top of the whole normal
+    // screen. Row -1 is the newest, -HistorySize() the oldest.
+    void SetHistoryLimit(int32 rows) { history.SetLimit(rows); }
+    int32 HistoryLimit() const { return history.Limit(); }
+    int32 HistorySize() const { return history.Size(); }
+    History::Line HistoryRow(int32 row) const { return history.Get(-row); }
+    size_t HistoryBytes() const { return history.Bytes(); }
+
+    // What the emulator told the host through the extension.
+    bool OnAlternateScreen() const { return alternate; }
+    int32 CursorStyle() const { return cursorStyle; }
+    uint32 ReportModes() const { return reportModes; }
+    // The last clipboard write (OSC 52), as decoded bytes, and its
+    // selections; ClipboardWrites counts them. Writes longer than
+    // kMaxClipboard are refused.
+    static constexpr size_t kMaxClipboard = 1 << 20;
+    const std::string& ClipboardData() const { return clipboardData; }
+    const std::string& ClipboardSelections() const { return clipboardSelections; }
+    uint32 ClipboardWrites() const { return clipboardWrites; }
+    // What the host allows (ALLOW_...), and the colours it tells programs:
+    // 0 to 255 and COLOR_FOREGROUND, COLOR_BACKGROUND, COLOR_CURSOR, as
+    // 0xRRGGBB (xterm's defaults until set).
+    void SetExtensionFlags(uint32 flags) { extensionFlags = flags; }
+    void SetColor(int32 which, uint32 rgb);
+    // The entries of the cells' tables now in use, for the host's figures.
+    uint32 PenTableCount() const { return penTable.Entries().Count(); }
+    uint32 ClusterTableCount() const { return clusters.Count(); }
+    uint32 LinkTableCount() const { return links.Count(); }
 
     // TavTerminalInterface.
     void ResetTerminal(bool hard) override;
@@ -63,7 +144,11 @@ public:
     uint32 ModeFlags() const override { return modeFlags; }
     void SetLinefeedString(const char* string) override { linefeed = string != nullptr ? string : ""; }
     const char* LinefeedString() const override { return linefeed.c_str(); }
-    void SetEnterString(const char* string) override { enter = string != nullptr ? string : ""; }
+    void SetEnterString(const char* string) override
+    {
+        enter = string != nullptr ? string : "";
+        newLineMode = enter == "\r\n";
+    }
     const char* EnterString() const override { return enter.c_str(); }
     void SetTitle(const char* title) override;
     void GetScreenSize(int32* rows, int32* cols) const override;
@@ -73,16 +158,41 @@ public:
     int32 RowAt(float y) const override;
     void SetScrollRegion(int32 top, int32 bottom) override;
     void GetScrollRegion(int32* top, int32* bottom, int32* left, int32* right) const override;
-    void SetStyle(uint16 style) override { pen.style = uint8(style); }
-    void SetForeground(int32 color) override { pen.fg = colorIndex(color); }
-    void SetBackground(int32 color) override { pen.bg = colorIndex(color); }
-    uint16 CurrentStyle() const override { return pen.style; }
+    // The base interface's pen: while it fits in a cell, which every pen of
+    // the 8-bit types does, its bits are changed in place.
+    void SetStyle(uint16 style) override
+    {
+        if ((penRend & REND_TABLE) == 0)
+            penRend = (penRend & ~(REND_STYLE_MASK | REND_UNDERLINE_MASK)) | (style & REND_STYLE_MASK);
+        else
+            setBaseField(REND_STYLE_MASK | REND_UNDERLINE_MASK, style & REND_STYLE_MASK);
+    }
+    void SetForeground(int32 color) override
+    {
+        if ((penRend & REND_TABLE) == 0)
+            penRend = (penRend & ~uint32(REND_FG_MASK)) | pens::BaseColorField(color) << REND_FG_SHIFT;
+        else
+            setBaseField(REND_FG_MASK, pens::BaseColorField(color) << REND_FG_SHIFT);
+    }
+    void SetBackground(int32 color) override
+    {
+        if ((penRend & REND_TABLE) == 0)
+            penRend = (penRend & ~uint32(REND_BG_MASK)) | pens::BaseColorField(color) << REND_BG_SHIFT;
+        else
+            setBaseField(REND_BG_MASK, pens::BaseColorField(color) << REND_BG_SHIFT);
+    }
+    uint16 CurrentStyle() const override
+    {
+        return uint16((penRend & REND_TABLE) == 0 ? penRend & REND_STYLE_MASK : Pen().attributes & REND_STYLE_MASK);
+    }
     void ScrollLines(int32 top, int32 bottom, int32 n) override
     {
         scrollLines(top, bottom, n);
         trackCursor();
     }
-    void ScrollRegion(int32 n) override { ScrollLines(regionTop, regionBottom, n); }
+    // A region that is the whole normal screen scrolls its top rows into
+    // the history.
+    void ScrollRegion(int32 n) override;
     void EraseChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void DeleteChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void InsertChars(int32 from, int32 to, uchar fill, uint32 style) override;
@@ -95,16 +205,48 @@ public:
     void WriteDisplay(const uchar* data, size_t len, uint32 flags) override;
     void SendToRemote(const uchar* data, size_t len) override;
 
+    // TavTerminalExtension.
+    int32 ExtensionVersion() const override { return TAV_TERMINAL_EXTENSION_VERSION; }
+    uint32 ExtensionFlags() const override { return extensionFlags; }
+    void SetPen(const TavPen& pen) override;
+    void SelectAlternateScreen(bool alternate, bool clear) override;
+    void SetHorizontalMargins(int32 left, int32 right) override;
+    void FillRect(int32 top, int32 left, int32 bottom, int32 right, uint32 ch) override;
+    void EraseRect(int32 top, int32 left, int32 bottom, int32 right, bool selective) override;
+    void CopyRect(int32 top, int32 left, int32 bottom, int32 right, int32 toTop, int32 toLeft) override;
+    void EraseHistory() override { history.Clear(); }
+    void SetHyperlink(const char* id, const char* uri) override;
+    void SetCursorStyle(int32 style) override { cursorStyle = style; }
+    void SetReportModes(uint32 modes) override { reportModes = modes; }
+    void SetClipboard(const char* selections, const uchar* data, size_t len) override;
+    bool GetColor(int32 which, uint32* rgb) const override;
+
 private:
-    // 9 and 10 come from SGR 38 and 39 (extended and default colour); both
-    // show as the default colour here.
-    static uint8 colorIndex(int32 color) { return uint32(color) - 1 < 8 ? uint8(color) : 0; }
+    static int32 baseColor(TavColor color)
+    {
+        return TavColorIsIndexed(color) && (color & 0xff) < 8 ? int32(color & 0xff) + 1 : 0;
+    }
     bool autowrap() const { return (modeFlags & MODE_NO_AUTOWRAP) == 0; }
-    // Erased cells take the current background, as on xterm.
+    // The pen as the high half of a cell.
+    uint64 penWord() const { return uint64(penRend) << 32; }
+    // Erased cells take the pen's background, as on xterm, and the style
+    // the base interface's caller gives (0 through the extension).
     TavCell blank(uchar fill, uint32 style) const
     {
-        return TavCell{IsControlCharacter(fill) ? uint32(' ') : uint32(fill), uint8(style), 0, pen.bg, 0};
+        uint64 ch = IsControlCharacter(fill) ? uint32(' ') : uint32(fill);
+        uint32 r = (penRend & REND_TABLE) == 0 ? (penRend & REND_BG_MASK) | (style & REND_STYLE_MASK)
+                                               : tabledBlank(style);
+        return unpackCell(ch | uint64(r) << 32);
     }
+    uint32 tabledBlank(uint32 style) const;
+    // A base-interface change of a pen kept in the table.
+    void setBaseField(uint32 mask, uint32 value);
+    // The rendition of pen and link, a collection first when the tables are
+    // full, the nearest packed pen when that frees no room.
+    uint32 renditionFor(const TavPen& pen, uint32 link);
+    // Frees the table entries that no cell, pen or history row refers to.
+    void collect();
+    uint32 internCluster(const Cluster& cluster);
     // Finds the cursor row's cells again, after the cursor moved to another
     // row or the rows were moved.
     void trackCursor()
@@ -112,8 +254,26 @@ private:
         cursorBlock = grid.Block(cursorRow);
         cursorLine = grid.Cells(cursorBlock);
     }
-    // Rows scrolled in are blanks of the current background.
-    void scrollLines(int32 top, int32 bottom, int32 n) { grid.ScrollLines(top, bottom, n, packCell(blank(' ', 0))); }
+    // Rows scrolled in are blanks of the current background; with left and
+    // right margins only the columns between them move.
+    void scrollLines(int32 top, int32 bottom, int32 n)
+    {
+        if (!marginsSet)
+            grid.ScrollLines(top, bottom, n, packCell(blank(' ', 0)));
+        else
+            scrollInMargins(top, bottom, n);
+    }
+    void scrollInMargins(int32 top, int32 bottom, int32 n);
+    // The top n rows of the normal screen, before they scroll off it.
+    void keepInHistory(int32 n);
+    // After an edit that ended at the boundary between columns col - 1 and
+    // col of a row: half a wide character on either side, its other half
+    // gone, becomes a blank. Does nothing while the grid holds none.
+    void mendWide(uint32 block, int32 col);
+    // The column text wraps at or before (one past the right margin while
+    // the cursor is within the margins), and the one it wraps to.
+    int32 lineEnd() const { return marginsSet && cursorCol <= marginRight ? marginRight + 1 : grid.Columns(); }
+    int32 lineStart() const { return cursorCol >= marginLeft ? marginLeft : 0; }
 
     // Text (TavScreenText.cpp).
     void lineFeed();
@@ -136,6 +296,16 @@ private:
     void wroteRow(CellGrid::RowState& row, int32 cols, bool autowrap);
     void wroteTo(CellGrid::RowState& row, int32 end, int32 cols, bool autowrap);
     void putChar(uint32 ch);
+    // Places one character of the given width (0 to 2) at the cursor, with
+    // margins, wide characters and combining marks (TavScreenWide.cpp).
+    void placeChar(uint32 ch, int32 width);
+    void joinMark(uint32 mark);
+    // Writes the run of printable characters at p one at a time through
+    // placeChar; returns where it ends.
+    const uchar* writeCareful(const uchar* p, const uchar* end);
+    // Whether text must take the careful way: margins set or wide
+    // characters on the grid.
+    bool careful() const { return marginsSet || grid.MayHoldWide(); }
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
     // as autowrap takes them.
     void writeAsciiRows(const uchar* p, size_t n);
@@ -156,6 +326,12 @@ private:
     const uchar* resumePending(const uchar* p, const uchar* end);
 
     CellGrid grid;
+    // The screen not shown: the alternate one while the normal one is, and
+    // the other way round.
+    CellGrid other;
+    bool alternate = false;
+    bool unicodeWidths = false;
+    const cellwidth::Table* widths = nullptr;
     int32 cursorRow = 0;
     int32 cursorCol = 0;
     // The block of the cursor row and its cells, kept by trackCursor.
@@ -166,12 +342,30 @@ private:
     bool wrapPending = false;
     int32 regionTop = 0;
     int32 regionBottom = 0;
-    // The rendition of the next character; its ch is always 0, so that a
-    // cell is the pen with the character or'ed in.
-    TavCell pen = {0, 0, 0, 0, 0};
+    // Left and right margins (DECSLRM); marginsSet when they are not the
+    // whole width.
+    int32 marginLeft = 0;
+    int32 marginRight = 0;
+    bool marginsSet = false;
+    // The rendition of the next character (a cell is it with the character
+    // or'ed in), its hyperlink, and the rendition of the blanks of the
+    // extension's erases when the pen is in the table.
+    uint32 penRend = 0;
+    uint32 penLink = 0;
+    uint32 blankRend = 0;
+    PenTable penTable;
+    ClusterTable clusters;
+    LinkTable links;
+    // A collection that freed little leaves the tables alone for so many
+    // more misses, so that a peer filling them cannot make every pen cost
+    // a walk over the history.
+    uint32 collectBackoff = 0;
+    History history;
     uint32 modeFlags = 0;
     std::string linefeed = "\n";
     std::string enter = "\r";
+    // The enter string is "\r\n" (LNM): a line feed also returns.
+    bool newLineMode = false;
     std::string title;
     uint32 titleChanges = 0;
     uint32 bells = 0;
@@ -182,6 +376,13 @@ private:
     uint8 pendingLength = 0;
     uint8 pendingNeeded = 0;
     Remote* remote = nullptr;
+    uint32 extensionFlags = 0;
+    int32 cursorStyle = 0;
+    uint32 reportModes = 0;
+    std::string clipboardData;
+    std::string clipboardSelections;
+    uint32 clipboardWrites = 0;
+    uint32 colors[259];
 };
 
 #endif

@@ -81,19 +81,30 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 }  // namespace
 
+// At the bottom of a region that is the whole normal screen, the top row
+// goes into the history. With left and right margins the region scrolls
+// only while the cursor is between them; outside them it stays.
 [[gnu::noinline]] void TavScreen::lineFeed()
 {
     wrapPending = false;
-    if (cursorRow == regionBottom)
-        scrollLines(regionTop, regionBottom, -1);
-    else if (cursorRow < grid.Rows() - 1)
+    if (cursorRow == regionBottom) {
+        if (!marginsSet) {
+            if (regionTop == 0 && regionBottom == grid.Rows() - 1 && !alternate)
+                keepInHistory(1);
+            grid.ScrollLines(regionTop, regionBottom, -1, packCell(blank(' ', 0)));
+        } else if (cursorCol >= marginLeft && cursorCol <= marginRight) {
+            scrollInMargins(regionTop, regionBottom, -1);
+        }
+    } else if (cursorRow < grid.Rows() - 1) {
         cursorRow++;
+    }
     trackCursor();
 }
 
+// To the left margin, or to the first column from left of it.
 [[gnu::always_inline]] inline void TavScreen::carriageReturn()
 {
-    cursorCol = 0;
+    cursorCol = lineStart();
     wrapPending = false;
 }
 
@@ -106,7 +117,11 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         return true;
     }
     if (b == '\n') {
+        // In new-line mode a line feed (and VT and FF, which the emulator
+        // passes on as one) returns as well, as on DEC terminals and xterm.
         lineFeed();
+        if (newLineMode)
+            carriageReturn();
         return true;
     }
     return false;
@@ -154,17 +169,21 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 void TavScreen::putChar(uint32 ch)
 {
+    if (unicodeWidths || careful()) {
+        placeChar(ch, unicodeWidths ? cellwidth::Of(*widths, ch) : 1);
+        return;
+    }
     const bool wraps = autowrap();
     wrapIfPending(wraps);
     CellGrid::RowState& row = grid.State(cursorBlock);
     row.StartWrite(cursorLine, cursorCol);
-    storeWord(cursorLine + cursorCol, packCell(pen) | ch);
+    storeWord(cursorLine + cursorCol, penWord() | ch);
     wroteTo(row, cursorCol + 1, grid.Columns(), wraps);
 }
 
 [[gnu::noinline]] void TavScreen::writeAsciiRows(const uchar* p, size_t n)
 {
-    const uint64 base = packCell(pen);
+    const uint64 base = penWord();
     const bool wraps = autowrap();
     for (;;) {
         wrapIfPending(wraps);
@@ -214,7 +233,7 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
         return p;
     }
     // The cursor is out, one past the last cell when a wrap is pending.
-    const uint64 base = packCell(pen);
+    const uint64 base = penWord();
     const int32 cols = grid.Columns();
     CellGrid::RowState* row = &grid.State(cursorBlock);
     TavCell* line = cursorLine;
@@ -249,6 +268,22 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     return p;
 }
 
+// Text within margins or beside wide characters, and every character that
+// may take another width than one.
+const uchar* TavScreen::writeCareful(const uchar* p, const uchar* end)
+{
+    while (p < end) {
+        uint32 ch = nextChar(p, end);
+        if (ch >= kNotShown) {
+            if (ch == kNoCharacter)
+                break;
+            continue;
+        }
+        placeChar(ch, unicodeWidths ? cellwidth::Of(*widths, ch) : 1);
+    }
+    return p;
+}
+
 void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
@@ -260,7 +295,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     // up to before the cursor, whose blanks need storing first, and
     // whatever follows the run (a control, a character for the next row) go
     // the general way.
-    if (pendingNeeded == 0 && !wrapPending) {
+    if (pendingNeeded == 0 && !wrapPending && !careful()) {
         CellGrid::RowState& row = grid.State(cursorBlock);
         int32 col = cursorCol;
         if (row.WrittenTo(col)) {
@@ -268,7 +303,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
                 writeStart(data, len);
                 return;
             }
-            size_t n = storePrintable(cursorLine + col, data, len, packCell(pen));
+            size_t n = storePrintable(cursorLine + col, data, len, penWord());
             wroteWithin(row, col + int32(n));
             if (n == len)
                 return;
@@ -286,7 +321,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     CellGrid::RowState& row = grid.State(cursorBlock);
     int32 col = cursorCol;
     TavCell* out = cursorLine + col;
-    const uint64 base = packCell(pen);
+    const uint64 base = penWord();
     size_t room = size_t(grid.Columns() - col);
     // Writes shorter than four come here only when they reach the last
     // column, so this takes four bytes and more. Those that end in a
@@ -333,6 +368,10 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         }
         uchar b = *p;
         if (isPrintable(b)) {
+            if (careful()) {
+                p = writeCareful(p, end);
+                continue;
+            }
             size_t n = printableRun(p, size_t(end - p));
             writeAsciiRows(p, n);
             p += n;
@@ -351,8 +390,9 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
                 continue;
             }
             // A run of whole UTF-8 characters: decoded in place and stored
-            // straight into the row.
-            const uchar* q = writeRun(p, end);
+            // straight into the row, or placed one at a time when they may
+            // take other widths than one.
+            const uchar* q = unicodeWidths || careful() ? writeCareful(p, end) : writeRun(p, end);
             if (q == p)
                 q = brokenSequence(p, end);
             p = q;
