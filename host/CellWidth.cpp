@@ -82,8 +82,13 @@ const Table& Widths()
 
 int32 GlibcWidth(uint32 ch)
 {
-    Utf8Locale utf8;
-    return wcwidth(wchar_t(ch));
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (utf8 == locale_t(0))
+        return -1;
+    locale_t previous = uselocale(utf8);
+    int w = wcwidth(wchar_t(ch));
+    uselocale(previous);
+    return w;
 }
 
 }  // namespace cellwidth

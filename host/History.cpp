@@ -19,7 +19,7 @@ void History::reserve()
 
 void History::dropOldest()
 {
-    first = (first + 1) % limit;
+    first = first + 1 == limit ? 0 : first + 1;
     count--;
     if (count == 0)
         head = 0;
@@ -34,7 +34,7 @@ void History::Push(const TavCell* cells, int32 length, uint64 tail)
     // Trailing cells that are the tail need no storing.
     while (length > 0 && packCell(cells[length - 1]) == tail)
         length--;
-    uint32 n = uint32(std::min<int64>(length, ringCells));
+    uint32 n = uint32(std::min<int64>(length, ringCells - 1));
     if (count == limit)
         dropOldest();
     // The live cells run from the oldest row's start round to head; a new
@@ -60,12 +60,12 @@ void History::Push(const TavCell* cells, int32 length, uint64 tail)
         }
         dropOldest();
     }
-    Entry& e = entries[size_t((first + count) % limit)];
+    int32 at = first + count;
+    Entry& e = entries[size_t(at >= limit ? at - limit : at)];
     e.start = head;
     e.length = n;
     e.tail = tail;
-    if (n != 0)
-        memcpy(&ring[head], cells, size_t(n) * sizeof(TavCell));
+    memcpy(&ring[head], cells, size_t(n) * sizeof(TavCell));
     head += n;
     count++;
 }

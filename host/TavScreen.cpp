@@ -11,6 +11,7 @@ TavScreen::TavScreen(int32 rowCount, int32 colCount)
 {
     regionBottom = grid.Rows() - 1;
     marginRight = grid.Columns() - 1;
+    updateFlags();
     for (int32 i = 0; i < 256; i++)
         colors[i] = palette::kXtermColors[size_t(i)];
     colors[COLOR_FOREGROUND] = palette::kDefaultForeground;
@@ -51,6 +52,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     marginRight = newCols - 1;
     marginsSet = false;
     trackCursor();
+    updateFlags();
 }
 
 void TavScreen::ResetTerminal(bool hard)
@@ -82,6 +84,7 @@ void TavScreen::ResetTerminal(bool hard)
         pendingLength = 0;
         pendingNeeded = 0;
     }
+    updateFlags();
 }
 
 void TavScreen::SetTitle(const char* text)
@@ -143,6 +146,7 @@ void TavScreen::SetScrollRegion(int32 top, int32 bottom)
     if (top < bottom) {
         regionTop = top;
         regionBottom = bottom;
+        updateFlags();
     }
 }
 
@@ -160,7 +164,7 @@ void TavScreen::GetScrollRegion(int32* top, int32* bottom, int32* left, int32* r
 
 void TavScreen::ScrollRegion(int32 n)
 {
-    if (n < 0 && regionTop == 0 && regionBottom == grid.Rows() - 1 && !marginsSet && !alternate)
+    if (n < 0 && toHistory)
         keepInHistory(n < -grid.Rows() ? grid.Rows() : -n);
     ScrollLines(regionTop, regionBottom, n);
 }

@@ -111,7 +111,11 @@ public:
 
     // The history: rows that scrolled off the top of the whole normal
     // screen. Row -1 is the newest, -HistorySize() the oldest.
-    void SetHistoryLimit(int32 rows) { history.SetLimit(rows); }
+    void SetHistoryLimit(int32 rows)
+    {
+        history.SetLimit(rows);
+        updateFlags();
+    }
     int32 HistoryLimit() const { return history.Limit(); }
     int32 HistorySize() const { return history.Size(); }
     History::Line HistoryRow(int32 row) const { return history.Get(-row); }
@@ -189,6 +193,7 @@ public:
     {
         scrollLines(top, bottom, n);
         trackCursor();
+        updateFlags();
     }
     // A region that is the whole normal screen scrolls its top rows into
     // the history.
@@ -305,7 +310,15 @@ private:
     const uchar* writeCareful(const uchar* p, const uchar* end);
     // Whether text must take the careful way: margins set or wide
     // characters on the grid.
-    bool careful() const { return marginsSet || grid.MayHoldWide(); }
+    bool careful() const { return care != 0; }
+    // Takes the flags that the text paths test from the state they stand
+    // for, after that changed.
+    void updateFlags()
+    {
+        care = uint8((marginsSet ? 1 : 0) | (grid.MayHoldWide() ? 2 : 0));
+        toHistory = history.Limit() > 0 && regionTop == 0 && regionBottom == grid.Rows() - 1 && !marginsSet &&
+                    !alternate;
+    }
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
     // as autowrap takes them.
     void writeAsciiRows(const uchar* p, size_t n);
@@ -347,6 +360,11 @@ private:
     int32 marginLeft = 0;
     int32 marginRight = 0;
     bool marginsSet = false;
+    // careful(): 1 margins set, 2 wide characters on the grid; toHistory:
+    // a line feed at the bottom of the region scrolls a row into the
+    // history.
+    uint8 care = 0;
+    bool toHistory = true;
     // The rendition of the next character (a cell is it with the character
     // or'ed in), its hyperlink, and the rendition of the blanks of the
     // extension's erases when the pen is in the table.

@@ -19,6 +19,7 @@ void TavScreen::SelectAlternateScreen(bool toAlternate, bool clear)
         grid.BlankRows(0, grid.Rows() - 1, cell);
     wrapPending = false;
     trackCursor();
+    updateFlags();
 }
 
 // Margins of at least two columns are taken, the right one moved onto the
@@ -33,6 +34,7 @@ void TavScreen::SetHorizontalMargins(int32 left, int32 right)
     marginRight = right;
     marginsSet = !(left == 0 && right == grid.Columns() - 1);
     wrapPending = false;
+    updateFlags();
 }
 
 namespace {

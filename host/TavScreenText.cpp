@@ -89,8 +89,10 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
     wrapPending = false;
     if (cursorRow == regionBottom) {
         if (!marginsSet) {
-            if (regionTop == 0 && regionBottom == grid.Rows() - 1 && !alternate)
-                keepInHistory(1);
+            if (toHistory) {
+                CellGrid::Written top = grid.WrittenPart(0);
+                history.Push(top.cells, top.length, top.tail);
+            }
             grid.ScrollLines(regionTop, regionBottom, -1, packCell(blank(' ', 0)));
         } else if (cursorCol >= marginLeft && cursorCol <= marginRight) {
             scrollInMargins(regionTop, regionBottom, -1);

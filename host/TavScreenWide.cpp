@@ -41,6 +41,7 @@ void TavScreen::placeChar(uint32 ch, int32 width)
         cellstore::storeWord(cursorLine + col, base | CELL_WIDE_LEFT | ch);
         cellstore::storeWord(cursorLine + col + 1, base | CELL_WIDE_RIGHT);
         grid.SetMayHoldWide();
+        care |= 2;
     } else {
         cellstore::storeWord(cursorLine + col, base | ch);
     }

@@ -1,0 +1,174 @@
+// Characters of two cells and of none on a screen with Unicode widths, as
+// the programs inside count them; the cases beside each other were checked
+// against xterm 379 in a UTF-8 locale (the cursor it reports after them).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/CellWidth.h"
+#include "host/ScreenFormat.h"
+#include "host/TavScreen.h"
+
+namespace {
+
+void write(TavScreen& s, const std::string& text)
+{
+    s.WriteDisplay(reinterpret_cast<const uchar*>(text.data()), text.size(), 2);
+}
+
+struct WideCase {
+    const char* name;
+    std::string text;   // written at the top left of a 3x10 screen
+    bool autowrap;
+    const char* screen; // text format
+};
+
+const WideCase wide_cases[] = {
+    // Where the cursor ends is what xterm reports after the same bytes.
+    {"cjk", "中文|end", true, "中文|end\n\n\ncursor 0 8\n"},
+    {"wide_at_last_column_wraps_whole", "abcdefghi中", true, "abcdefghi\n中\n\ncursor 1 2\n"},
+    {"wide_at_last_column_without_autowrap", "abcdefghi中", false, "abcdefgh中\n\n\ncursor 0 9\n"},
+    {"wide_fills_the_row_then_wraps", "abcdefgh中x", true, "abcdefgh中\nx\n\ncursor 1 1\n"},
+    {"mark_at_column_0_is_dropped", "\u0301x", true, "x\n\n\ncursor 0 1\n"},
+    {"mark_joins_the_cell_before", "e\u0301x", true, "e\u0301x\n\n\ncursor 0 2\n"},
+    {"mark_joins_a_wide_character", "中\u0301x", true, "中\u0301x\n\n\ncursor 0 3\n"},
+    {"mark_after_the_last_column_joins_it", "abcdefghij\u0301", true, "abcdefghij\u0301\n\n\ncursor 0 9\n"},
+    {"marks_beyond_two_are_dropped", "a\u0301\u0302\u0303\u0304b", true, "a\u0301\u0302b\n\n\ncursor 0 2\n"},
+    {"variation_selector_keeps_the_width", "\u2764\ufe0fx", true, "\u2764\ufe0fx\n\n\ncursor 0 2\n"},
+    {"unassigned_takes_one_cell", "a\u0378b", true, "a\u0378b\n\n\ncursor 0 3\n"},
+    {"zwj_sequence_is_its_parts", "👨\u200d👩\u200d👧x", true, "👨\u200d👩\u200d👧x\n\n\ncursor 0 7\n"},
+    {"regional_indicators_one_cell_each", "🇺🇸x", true, "🇺🇸x\n\n\ncursor 0 3\n"},
+    {"skin_tone_is_a_second_wide_character", "👍🏽x", true, "👍🏽x\n\n\ncursor 0 5\n"},
+    {"hangul_jamo_vowel_joins", "\u1100\u1161x", true, "\u1100\u1161x\n\n\ncursor 0 3\n"},
+    {"soft_hyphen_takes_a_cell", "a\u00adb", true, "a\u00adb\n\n\ncursor 0 3\n"},
+};
+
+TEST(TavScreenWide, CellsAndCursorAsXtermHasThem)
+{
+    for (const WideCase& c : wide_cases) {
+        TavScreen s(3, 10);
+        s.SetUnicodeWidths(true);
+        s.SetModeFlags(c.autowrap ? 0u : uint32(TavTerminalInterface::MODE_NO_AUTOWRAP));
+        write(s, c.text);
+        EXPECT_EQ(FormatText(s), c.screen) << c.name;
+    }
+}
+
+// Half a wide character whose other half is written over, erased, or moved
+// away by an insert or delete becomes a blank.
+TEST(TavScreenWide, CuttingAWideCharacterBlanksItsOtherHalf)
+{
+    struct Edit {
+        const char* name;
+        void (*edit)(TavScreen&);
+        const char* row;
+    };
+    const Edit edits[] = {
+        {"text_over_second_half", [](TavScreen& s) { s.SetCursor(0, 2); write(s, "x"); }, "a x文"},
+        {"text_over_first_half", [](TavScreen& s) { s.SetCursor(0, 1); write(s, "x"); }, "ax 文"},
+        {"wide_over_second_half", [](TavScreen& s) { s.SetCursor(0, 2); write(s, "字"); }, "a 字"},
+        {"erase_first_half", [](TavScreen& s) { s.SetCursor(0, 1); s.EraseChars(1, 1, ' ', 0); }, "a  文"},
+        {"erase_to_end_from_second_half", [](TavScreen& s) { s.SetCursor(0, 2); s.EraseToLineEnd(' ', 0); }, "a"},
+        {"erase_to_start_over_first_half", [](TavScreen& s) { s.SetCursor(0, 1); s.EraseToLineStart(' ', 0); }, "   文"},
+        {"delete_first_half", [](TavScreen& s) { s.DeleteChars(1, 1, ' ', 0); }, "a 文"},
+        {"insert_between_halves", [](TavScreen& s) { s.InsertChars(2, 2, ' ', 0); }, "a   文"},
+        {"insert_pushes_half_off_the_edge", [](TavScreen& s) { s.InsertChars(0, 3, ' ', 0); }, "    a中"},
+    };
+    for (const Edit& e : edits) {
+        TavScreen s(1, 8);
+        s.SetUnicodeWidths(true);
+        write(s, "a中文");  // a, then 中 in 1-2, 文 in 3-4
+        e.edit(s);
+        std::string text = FormatText(s);
+        EXPECT_EQ(text.substr(0, text.find('\n')), e.row) << e.name;
+        for (int32 c = 0; c < 8; c++) {
+            const TavCell* row = s.Row(0);
+            if (TavScreen::CellHalf(row[c]) == 2) {
+                EXPECT_TRUE(c + 1 < 8 && TavScreen::CellHalf(row[c + 1]) == 0) << e.name << " column " << c;
+            }
+            if (TavScreen::CellHalf(row[c]) == 0) {
+                EXPECT_TRUE(c > 0 && TavScreen::CellHalf(row[c - 1]) == 2) << e.name << " column " << c;
+            }
+        }
+    }
+}
+
+// The halves and marks as a format reads them.
+TEST(TavScreenWide, AccessorsTellHalvesAndMarks)
+{
+    TavScreen s(1, 6);
+    s.SetUnicodeWidths(true);
+    write(s, "中e\u0301\u0302");
+    const TavCell* row = s.Row(0);
+    EXPECT_EQ(TavScreen::CellHalf(row[0]), 2);
+    EXPECT_EQ(TavScreen::CellHalf(row[1]), 0);
+    EXPECT_EQ(TavScreen::CellHalf(row[2]), 1);
+    EXPECT_EQ(s.CellCharacter(row[0]), 0x4e2du);
+    EXPECT_EQ(s.CellCharacter(row[1]), 0u);
+    EXPECT_EQ(s.CellCharacter(row[2]), uint32('e'));
+    uint32 marks[Cluster::kMaxMarks];
+    ASSERT_EQ(s.CellMarks(row[2], marks), 2);
+    EXPECT_EQ(marks[0], 0x301u);
+    EXPECT_EQ(marks[1], 0x302u);
+    EXPECT_EQ(s.CellMarks(row[0], marks), 0);
+}
+
+// Without Unicode widths, as for the 8-bit types, every character takes
+// one cell and a mark one too.
+TEST(TavScreenWide, WithoutUnicodeWidthsEveryCharacterTakesACell)
+{
+    TavScreen s(1, 10);
+    write(s, "中文|e\u0301");
+    EXPECT_EQ(FormatText(s), "中文|e\u0301\ncursor 0 5\n");
+}
+
+// A character split between two writes is placed with its width too.
+TEST(TavScreenWide, SplitWideCharacterKeepsItsWidth)
+{
+    TavScreen s(1, 10);
+    s.SetUnicodeWidths(true);
+    write(s, "a\xe4\xb8");
+    write(s, "\xad" "b");
+    EXPECT_EQ(FormatText(s), "a中b\ncursor 0 4\n");
+}
+
+// The table gives glibc's answer for every code point (unprintable ones in
+// one cell), so no cursor position after any character parts from what a
+// program computed.
+TEST(TavScreenWide, WidthsAreGlibcsForEveryCodePoint)
+{
+    int32 wrong = 0;
+    for (uint32 ch = 0xa0; ch <= 0x10ffff; ch++) {
+        if (ch >= 0xd800 && ch <= 0xdfff)
+            continue;
+        int32 glibc = cellwidth::GlibcWidth(ch);
+        int32 expected = glibc < 0 ? 1 : glibc;
+        if (cellwidth::Of(ch) != expected && wrong++ < 10)
+            ADD_FAILURE() << std::hex << "U+" << ch << " glibc " << glibc << " table " << cellwidth::Of(ch);
+    }
+    EXPECT_EQ(wrong, 0);
+    // A few known ones, so that a machine without a UTF-8 locale shows.
+    EXPECT_EQ(cellwidth::Of(0x4e2d), 2);
+    EXPECT_EQ(cellwidth::Of(0x1f600), 2);
+    EXPECT_EQ(cellwidth::Of(0x301), 0);
+    EXPECT_EQ(cellwidth::Of(0xe9), 1);
+}
+
+// A screen full of distinct clusters keeps the table bounded: the marks
+// that find no room are dropped, the characters stay.
+TEST(TavScreenWide, ClusterTableStaysBounded)
+{
+    TavScreen s(20, 100);
+    s.SetUnicodeWidths(true);
+    std::string text;
+    for (uint32 i = 0; i < 100000; i++) {
+        AppendUtf8(text, 0x4e00 + i % 20000);
+        AppendUtf8(text, 0x300 + i % 0x70);
+    }
+    write(s, text);
+    EXPECT_LE(s.ClusterTableCount(), 65536u);
+    EXPECT_EQ(s.CursorColumn() % 2, 1);
+}
+
+}  // namespace
