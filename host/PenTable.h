@@ -47,8 +47,9 @@ public:
     // 256 pens at first, at most 65536 (about 1.3 MB).
     PenTable() : table(256, 65536) {}
 
-    // The rendition word for pen and link, or REND_TABLE alone when the
-    // table is full.
+    // What Rendition gives when the table is full.
+    static constexpr uint32 kFull = 0xffffffffu;
+    // The rendition word for pen and link, or kFull.
     uint32 Rendition(const TavPen& pen, uint32 link)
     {
         if (link == 0) {
@@ -57,7 +58,7 @@ public:
                 return r;
         }
         uint32 i = table.Intern(pens::PenKey{pen, link});
-        return i == InternTable<pens::PenKey>::kNone ? REND_TABLE : (REND_TABLE | i);
+        return i == InternTable<pens::PenKey>::kNone ? kFull : (REND_TABLE | i);
     }
     // The pen and link of a rendition.
     TavPen Pen(uint32 rendition) const

@@ -84,6 +84,7 @@ void TavScreen::ResetTerminal(bool hard)
         pendingLength = 0;
         pendingNeeded = 0;
     }
+    collectBackoff = 0;
     updateFlags();
 }
 
@@ -166,6 +167,8 @@ void TavScreen::ScrollRegion(int32 n)
 {
     if (n < 0 && toHistory)
         keepInHistory(n < -grid.Rows() ? grid.Rows() : -n);
+    if (regionTop == 0 && regionBottom == grid.Rows() - 1 && (n <= -grid.Rows() || n >= grid.Rows()))
+        collectBackoff = 0;
     ScrollLines(regionTop, regionBottom, n);
 }
 

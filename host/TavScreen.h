@@ -219,7 +219,11 @@ public:
     void FillRect(int32 top, int32 left, int32 bottom, int32 right, uint32 ch) override;
     void EraseRect(int32 top, int32 left, int32 bottom, int32 right, bool selective) override;
     void CopyRect(int32 top, int32 left, int32 bottom, int32 right, int32 toTop, int32 toLeft) override;
-    void EraseHistory() override { history.Clear(); }
+    void EraseHistory() override
+    {
+        history.Clear();
+        collectBackoff = 0;
+    }
     void SetHyperlink(const char* id, const char* uri) override;
     void SetCursorStyle(int32 style) override { cursorStyle = style; }
     void SetReportModes(uint32 modes) override { reportModes = modes; }

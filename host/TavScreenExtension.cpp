@@ -14,6 +14,7 @@ void TavScreen::SelectAlternateScreen(bool toAlternate, bool clear)
             grid.BlankRows(0, grid.Rows() - 1, cell);
         grid.Swap(other);
         alternate = toAlternate;
+        collectBackoff = 0;
     }
     if (toAlternate && clear)
         grid.BlankRows(0, grid.Rows() - 1, cell);

@@ -4,7 +4,9 @@
 // any more. A collection walks every cell of both screens and of the
 // history, so it runs only when a table is full, and after one that left
 // a table nearly full the next so many misses go without, taking the
-// nearest value that needs no entry.
+// nearest value that needs no entry, until something frees many cells at
+// once (the whole screen cleared, the history erased, the other screen
+// shown, a reset).
 #include "host/TavScreen.h"
 
 namespace {
@@ -49,13 +51,13 @@ void TavScreen::collect()
 uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
 {
     uint32 r = penTable.Rendition(pen, link);
-    if (r != REND_TABLE)
+    if (r != PenTable::kFull)
         return r;
     if (collectBackoff == 0) {
         collect();
         collectBackoff = backoffAfter(penTable.Entries());
         r = penTable.Rendition(pen, link);
-        if (r != REND_TABLE)
+        if (r != PenTable::kFull)
             return r;
     } else {
         collectBackoff--;
