@@ -65,7 +65,8 @@ void History::Push(const TavCell* cells, int32 length, uint64 tail)
     e.start = head;
     e.length = n;
     e.tail = tail;
-    memcpy(&ring[head], cells, size_t(n) * sizeof(TavCell));
+    if (n != 0)
+        memcpy(&ring[head], cells, size_t(n) * sizeof(TavCell));
     head += n;
     count++;
 }
