@@ -18,7 +18,7 @@
 // this header only append operations; an emulator calls an operation only
 // when ExtensionVersion() is at least the version that added it.
 //
-// While the extension is in use:
+// While the extension is in use (from UseExtension(1) on):
 // - Text arrives through WriteDisplay as UTF-8, already translated from the
 //   designated character sets (DEC line drawing arrives as U+2500 and so
 //   on). The terminal decides how many cells a character takes, wraps a
@@ -130,6 +130,11 @@ public:
     // The version of this header the host implements: 1.
     virtual int32 ExtensionVersion() const = 0;
     virtual uint32 ExtensionFlags() const = 0;
+    // The emulator's word that it drives this terminal with the extension
+    // from now on (version, at most ExtensionVersion()), or no longer (0:
+    // it was attached to another terminal or is going away), so that the
+    // terminal knows which rules hold: the ones below, or the base's alone.
+    virtual void UseExtension(int32 version) = 0;
 
     // The rendition of the text that follows, and of the blanks that erases
     // make (their background only).

@@ -17,15 +17,12 @@
 
 #include "CheckingTerminal.h"
 #include "HeapCounter.h"
+#include "host/TavScreen.h"
 #include "platform/Debug.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Message.h"
 #include "tests/fixtures/RecordingTerminal.h"
 #include "vt200/TavVT200.h"
-
-#ifdef TAV_FUZZ_HAVE_SCREEN
-#include "host/TavScreen.h"
-#endif
 
 namespace tavfuzz {
 
@@ -96,20 +93,17 @@ class Recording final : public tavtest::RecordingTerminal {};
 
 class Rig {
 public:
-    // kind 0: the host's screen (when built with it), 1: the recording terminal.
+    // Over the host's screen when useScreen is true, else over the recording
+    // terminal.
     Rig(int typeIndex, bool useScreen, int32 rows, int32 cols, bool derived = false)
         : typeIndex(typeIndex), level(type_names[typeIndex].level), derived(derived)
     {
-#ifdef TAV_FUZZ_HAVE_SCREEN
         if (useScreen) {
             screen = std::make_unique<TavScreen>(rows, cols);
             screen->SetCellSize(8.0f, 16.0f);
             check = std::make_unique<CheckingTerminal>(*screen);
             check->boundedScreen = true;
         }
-#else
-        (void)useScreen;
-#endif
         if (!check) {
             recording = std::make_unique<Recording>();
             recording->setSize(rows, cols);
@@ -126,14 +120,12 @@ public:
     Rig(const Rig& other, bool)
         : typeIndex(other.typeIndex), level(other.level)
     {
-#ifdef TAV_FUZZ_HAVE_SCREEN
         if (other.screen) {
             screen = std::make_unique<TavScreen>(other.screen->Rows(), other.screen->Columns());
             screen->SetCellSize(8.0f, 16.0f);
             check = std::make_unique<CheckingTerminal>(*screen);
             check->boundedScreen = true;
         }
-#endif
         if (!check) {
             recording = std::make_unique<Recording>(*other.recording);
             recording->clear();
@@ -157,20 +149,11 @@ public:
     int32 level;
     bool derived = false;  // a DerivedVT200 instead of the add-on's emulator
     std::unique_ptr<Recording> recording;
-#ifdef TAV_FUZZ_HAVE_SCREEN
     std::unique_ptr<TavScreen> screen;
-#endif
     std::unique_ptr<CheckingTerminal> check;
     std::unique_ptr<TavEmulatorInterface> emulator;
 
-    bool hasScreen() const
-    {
-#ifdef TAV_FUZZ_HAVE_SCREEN
-        return screen != nullptr;
-#else
-        return false;
-#endif
-    }
+    bool hasScreen() const { return screen != nullptr; }
 
     void receive(const uchar* data, size_t len)
     {
@@ -228,10 +211,8 @@ public:
     // The host changes its screen size, then tells the emulator.
     bool resize(int32 rows, int32 cols)
     {
-#ifdef TAV_FUZZ_HAVE_SCREEN
         if (screen)
             screen->Resize(rows, cols);
-#endif
         if (recording) {
             recording->rows = rows;
             recording->cols = cols;
@@ -252,7 +233,6 @@ public:
     // The checks after every call.
     void after(const char* what)
     {
-#ifdef TAV_FUZZ_HAVE_SCREEN
         if (screen) {
             int32 r = screen->CursorRow();
             int32 c = screen->CursorColumn();
@@ -261,7 +241,6 @@ public:
                           std::to_string(c) + " on a screen of " + std::to_string(screen->Rows()) + "x" +
                           std::to_string(screen->Columns()));
         }
-#endif
         // Every live rig's emulator is counted together (a comparison runs
         // two), so the bound is per emulator.
         size_t live = heapLiveBytes();

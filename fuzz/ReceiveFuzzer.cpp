@@ -67,7 +67,6 @@ bool compareTwins(Rig& a, Rig& b, const char* step, bool screens)
                 b.check->log.c_str());
         violation(std::string("after a hard reset the emulator differs from a new one (") + step + ")");
     }
-#ifdef TAV_FUZZ_HAVE_SCREEN
     // The screens follow from the calls, which are compared every step; the
     // cells are compared now and then, which is enough to find a screen
     // that a reset leaves different from a new one.
@@ -82,7 +81,6 @@ bool compareTwins(Rig& a, Rig& b, const char* step, bool screens)
         if (!same)
             violation(std::string("after a hard reset the screen differs from a new emulator's (") + step + ")");
     }
-#endif
     a.check->log.clear();
     b.check->log.clear();
     return true;
@@ -130,7 +128,6 @@ std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int t
     if (a.recording && sentA != b.recording->sent)
         return "split blocks sent \"" + showBytes(sentA) + "\" but one block sent \"" + showBytes(b.recording->sent) +
                "\"";
-#ifdef TAV_FUZZ_HAVE_SCREEN
     if (a.screen) {
         TavScreen& sa = *a.screen;
         TavScreen& sb = *b.screen;
@@ -146,7 +143,6 @@ std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int t
         if (sa.Title() != sb.Title() || sa.ModeFlags() != sb.ModeFlags())
             return "split blocks and one block give a different title or mode flags";
     }
-#endif
     return "";
 }
 

@@ -29,17 +29,13 @@
 #include <vector>
 
 #include "AnswerCheck.h"
+#include "host/TavScreen.h"
 #include "platform/Debug.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Message.h"
 #include "support/TavString.h"
 #include "support/TavStringCompare.h"
-#include "tests/fixtures/RecordingTerminal.h"
 #include "vt200/TavVT200.h"
-
-#ifdef TAV_FUZZ_HAVE_SCREEN
-#include "host/TavScreen.h"
-#endif
 
 namespace {
 
@@ -79,12 +75,9 @@ struct Outcome {
     std::string screen;
 };
 
-class Recording final : public tavtest::RecordingTerminal {};
-
 Outcome runOne(int type, const std::string& input, int round)
 {
     Outcome out;
-#ifdef TAV_FUZZ_HAVE_SCREEN
     struct Remote final : TavScreen::Remote {
         std::string* sent;
         void Send(const uchar* data, size_t len) override { sent->append(reinterpret_cast<const char*>(data), len); }
@@ -93,10 +86,6 @@ Outcome runOne(int type, const std::string& input, int round)
     TavScreen screen(24, 80);
     screen.SetRemote(&remote);
     TavTerminalInterface& terminal = screen;
-#else
-    Recording screen;
-    TavTerminalInterface& terminal = screen;
-#endif
     TavEmulatorInterface* e = TavVT200::AddonInterface.alloc_emulator(type_names[type], terminal);
     if (e == nullptr) {
         fprintf(stderr, "no emulator for %s\n", type_names[type]);
@@ -121,15 +110,10 @@ Outcome runOne(int type, const std::string& input, int round)
             e->Reset(pos % 2 == 0);
     }
     delete e;
-#ifdef TAV_FUZZ_HAVE_SCREEN
     for (int32 r = 0; r < screen.Rows(); r++)
         for (int32 c = 0; c < screen.Columns(); c++)
             out.screen += std::to_string(screen.Row(r)[c].ch) + ",";
     out.screen += std::to_string(screen.CursorRow()) + ":" + std::to_string(screen.CursorColumn());
-#else
-    out.sent = screen.sent;
-    out.screen = screen.calls();
-#endif
     return out;
 }
 

@@ -46,7 +46,7 @@ for f in fuzz/known/*/*; do
         echo "== fuzz: still open: $f ($(grep -m1 -oE 'INVARIANT VIOLATED: .*|runtime error: .*|ERROR: [A-Za-z]+: [a-z-]+' "$work/known.log" | cut -c1-120))"
     fi
 done
-[ -n "$known" ] && echo "== fuzz: known faults waived while fuzzing: $known"
+[ -n "$known" ] && echo "== fuzz: known faults waived while fuzzing: ${known% }"
 export TAV_FUZZ_KNOWN="$known"
 
 for target in "${fuzz_targets[@]}"; do

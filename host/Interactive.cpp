@@ -256,9 +256,10 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
     bool stop = false;
     bool closed = false;
     while (!stop && !closed) {
+        bool reading = !pty.Stalled();
         struct pollfd fds[3] = {
             {STDIN_FILENO, POLLIN, 0},
-            {pty.MasterFd(), short(POLLIN | (pty.HasQueued() ? POLLOUT : 0)), 0},
+            {pty.MasterFd(), short((reading ? POLLIN : 0) | (pty.HasQueued() ? POLLOUT : 0)), 0},
             {signal_pipe[0], POLLIN, 0},
         };
         // A lone ESC is the Escape key unless more follows at once.
@@ -302,13 +303,17 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
             pty.Queue(reinterpret_cast<const uchar*>(text.data()), text.size());
         }
         events.clear();
-        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
-            // Read what is there now, a bounded amount before drawing again.
+        if (fds[1].revents & (reading ? POLLIN | POLLHUP | POLLERR : POLLHUP | POLLERR)) {
+            // Read what is there now, a bounded amount before drawing again;
+            // the answers to each block go out together.
             for (int i = 0; i < 16; i++) {
                 ssize_t n = pty.Read(block, sizeof block);
                 if (n > 0) {
                     emulator->EmulateToTTY(block, size_t(n));
+                    pty.WriteSome();
                     changed = true;
+                    if (pty.Stalled())
+                        break;
                     continue;
                 }
                 if (n < 0)

@@ -104,24 +104,43 @@ void Pty::Resize(int32 rows, int32 cols)
 
 void Pty::Queue(const uchar* data, size_t len)
 {
-    if (len <= kMaxQueued - std::min(output.size(), kMaxQueued))
+    if (len <= kMaxQueued - std::min(Queued(), kMaxQueued))
         output.append(reinterpret_cast<const char*>(data), len);
 }
 
 void Pty::WriteSome()
 {
-    while (!output.empty() && master >= 0) {
-        ssize_t n = write(master, output.data(), output.size());
+    while (written < output.size() && master >= 0) {
+        ssize_t n = write(master, output.data() + written, output.size() - written);
         if (n > 0) {
-            output.erase(0, size_t(n));
+            written += size_t(n);
+            lastTaken = std::chrono::steady_clock::now();
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        output.clear();  // the program is gone; nobody will read it
+            break;
+        written = output.size();  // the program is gone; nobody will read it
     }
+    // What is gone leaves the front once it is the larger part, so that a
+    // terminal taking a little at a time does not move the rest each time.
+    if (written == output.size()) {
+        output.clear();
+        written = 0;
+    } else if (written >= output.size() - written) {
+        output.erase(0, written);
+        written = 0;
+    }
+}
+
+bool Pty::Stalled() const
+{
+    if (Queued() <= kStallQueued || std::chrono::steady_clock::now() - lastTaken >= kStallPatience)
+        return false;
+    // The master's settings are those of the program's side.
+    struct termios settings;
+    return tcgetattr(master, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
 }
 
 ssize_t Pty::Read(uchar* buffer, size_t size)

@@ -91,8 +91,9 @@ int fail(const std::string& message)
     return 2;
 }
 
-// Shows each answer of the emulator, and passes it on to a program when
-// there is one.
+// Shows each answer of the emulator, and queues it for a program when there
+// is one; the answers to a block go to the program together once the block
+// is handled, not in one write each.
 class AnswerSink : public TavScreen::Remote {
 public:
     AnswerSink(bool show, Pty* pty) : show(show), pty(pty) {}
@@ -100,10 +101,8 @@ public:
     {
         if (show)
             fprintf(stderr, "answer \"%s\"\n", EscapeBytes(data, len).c_str());
-        if (pty != nullptr) {
+        if (pty != nullptr)
             pty->Queue(data, len);
-            pty->WriteSome();
-        }
     }
 
 private:
@@ -335,20 +334,28 @@ int commandRun(const AddonLoader& loader, const Options& options)
         bool ended = pty.Reap(false, &status);
         if (ended && closed)
             break;
-        // Once the terminal is closed only the program's end is waited for.
-        struct pollfd p = {closed ? -1 : pty.MasterFd(), short(POLLIN | (pty.HasQueued() ? POLLOUT : 0)), 0};
+        // Once the terminal is closed only the program's end is waited for;
+        // once the program has ended nothing reads the answers, so its last
+        // output is read even past a stall.
+        bool reading = ended || !pty.Stalled();
+        short events = short((reading ? POLLIN : 0) | (pty.HasQueued() ? POLLOUT : 0));
+        struct pollfd p = {closed ? -1 : pty.MasterFd(), events, 0};
         int r = poll(&p, 1, ended ? 0 : 50);
         if (r < 0 && errno != EINTR)
             break;
         if (p.revents & POLLOUT)
             pty.WriteSome();
         ssize_t n = 0;
-        if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
+        // A terminal whose program's side is closed has nobody to read the
+        // answers, so it is read even past a stall.
+        if (p.revents & (reading ? POLLIN | POLLHUP | POLLERR : POLLHUP | POLLERR)) {
             n = pty.Read(block, sizeof block);
-            if (n > 0)
+            if (n > 0) {
                 emulator->EmulateToTTY(block, size_t(n));
-            else if (n < 0)
+                pty.WriteSome();
+            } else if (n < 0) {
                 closed = true;  // every descriptor of the program's side is closed
+            }
         }
         // Once the program has ended, what it wrote is read to the end and
         // then nothing more is waited for, even if a child of it keeps the

@@ -3,7 +3,10 @@
 # and regression replays, ThreadSanitizer stress) and a smoke run of the
 # benchmarks (they build, run every engine, and our screen matches
 # libvterm's where both behave alike).
-set -euo pipefail
+# Both run even when the first fails, so that one failure hides nothing.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-fuzz/ci.sh
-bench/ci.sh
+status=0
+fuzz/ci.sh || status=1
+bench/ci.sh || status=1
+exit $status

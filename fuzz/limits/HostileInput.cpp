@@ -11,8 +11,8 @@
 //     HostileInput [MIB [TYPE [screen|null]]]
 //
 // TYPE is an emulation type name (XTERM by default). The terminal is the
-// host's screen when built with it, or a terminal that only keeps what the
-// emulator reads back ("null").
+// host's screen ("screen"), or a terminal that only keeps what the emulator
+// reads back ("null").
 #include <malloc.h>
 
 #include <chrono>
@@ -24,13 +24,10 @@
 #include <vector>
 
 #include "bench/NullTerminal.h"
+#include "host/TavScreen.h"
 #include "limits/Measure.h"
 #include "platform/Debug.h"
 #include "vt200/TavVT200.h"
-
-#ifdef TAV_FUZZ_HAVE_SCREEN
-#include "host/TavScreen.h"
-#endif
 
 namespace {
 
@@ -177,15 +174,11 @@ int main(int argc, char** argv)
 
     tavbench::NullTerminal null(24, 80);
     TavTerminalInterface* terminal = &null;
-#ifdef TAV_FUZZ_HAVE_SCREEN
     std::unique_ptr<TavScreen> screen;
     if (useScreen) {
         screen = std::make_unique<TavScreen>(24, 80);
         terminal = screen.get();
     }
-#else
-    useScreen = false;
-#endif
     std::unique_ptr<TavEmulatorInterface> emulator(TavVT200::AddonInterface.alloc_emulator(type, *terminal));
     if (!emulator) {
         fprintf(stderr, "HostileInput: no emulation type %s\n", type);

@@ -9,6 +9,21 @@
 
 namespace {
 
+// Reads from the program until its output holds the text.
+bool awaitOutput(Pty& pty, const std::string& text)
+{
+    std::string seen;
+    for (int i = 0; i < 600 && seen.find(text) == std::string::npos; i++) {
+        struct pollfd p = {pty.MasterFd(), POLLIN, 0};
+        poll(&p, 1, 50);
+        uchar buf[256];
+        ssize_t n = pty.Read(buf, sizeof buf);
+        if (n > 0)
+            seen.append(reinterpret_cast<char*>(buf), size_t(n));
+    }
+    return seen.find(text) != std::string::npos;
+}
+
 TEST(Pty, TheQueueForAProgramIsBounded)
 {
     // Nothing is written: the program reads nothing.
@@ -27,19 +42,37 @@ TEST(Pty, WritesAndReadsThroughTheTerminal)
     ASSERT_TRUE(pty.Start({"sh", "-c", "read -r line; echo \"got $line\""}, 24, 80, {}, &error)) << error;
     pty.Queue(reinterpret_cast<const uchar*>("hi\n"), 3);
     pty.WriteSome();
-    std::string seen;
+    EXPECT_TRUE(awaitOutput(pty, "got hi"));
     int status = -1;
-    for (int i = 0; i < 600 && seen.find("got hi") == std::string::npos; i++) {
-        struct pollfd p = {pty.MasterFd(), POLLIN, 0};
-        poll(&p, 1, 50);
-        uchar buf[256];
-        ssize_t n = pty.Read(buf, sizeof buf);
-        if (n > 0)
-            seen.append(reinterpret_cast<char*>(buf), size_t(n));
-    }
-    EXPECT_NE(seen.find("got hi"), std::string::npos) << seen;
     EXPECT_TRUE(pty.Reap(true, &status));
     EXPECT_EQ(status, 0);
+}
+
+TEST(Pty, StallsWhileTheProgramTakesItsInputNotWhenItHasStopped)
+{
+    // A program in raw mode that reads nothing: the terminal takes the first
+    // bytes of 200 KB and no more, and the host is asked to wait for it.
+    Pty pty;
+    std::string error;
+    ASSERT_TRUE(pty.Start({"sh", "-c", "stty raw -echo; echo ready; exec sleep 30"}, 24, 80, {}, &error)) << error;
+    ASSERT_TRUE(awaitOutput(pty, "ready"));
+    std::string bytes(200 << 10, 'x');
+    pty.Queue(reinterpret_cast<const uchar*>(bytes.data()), bytes.size());
+    EXPECT_FALSE(pty.Stalled());  // nothing taken yet, ever
+    pty.WriteSome();
+    ASSERT_GT(pty.Queued(), Pty::kStallQueued);
+    ASSERT_LT(pty.Queued(), bytes.size());
+    EXPECT_TRUE(pty.Stalled());
+    // Once it has taken nothing for a while it is taken not to read at all
+    // (the terminal may still take a little, as it moves what it has on).
+    for (size_t before = 0; before != pty.Queued();) {
+        before = pty.Queued();
+        poll(nullptr, 0, 100);
+        pty.WriteSome();
+    }
+    poll(nullptr, 0, int(Pty::kStallPatience.count()) + 100);
+    pty.WriteSome();
+    EXPECT_FALSE(pty.Stalled());
 }
 
 TEST(Pty, ReportsAProgramThatCannotRun)

@@ -1,6 +1,9 @@
 // tavterm end to end: the command line, its error paths, replay and run.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -237,6 +240,48 @@ TEST(TavtermRun, AProgramThatNeverReadsItsAnswersIsSurvived)
         {"run", "--", "sh", "-c", "stty -echo; i=0; while [ $i -lt 3000 ]; do printf '\\033[6n\\033[c\\033[c\\033[c'; i=$((i+1)); done; echo done"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("done"), std::string::npos);
+}
+
+TEST(TavtermRun, ManyAnswersArriveWholeAndInOrder)
+{
+    // Twenty thousand cursor position requests, each at another place, make
+    // some 170 KB of answers: more than the terminal takes at once, so they
+    // wait in the host's queue and go out in pieces. The program keeps what
+    // it reads in a file, reading while it asks or only after it has asked
+    // everything.
+    char dir[] = "/tmp/tavterm-answers-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string requestsPath = std::string(dir) + "/requests";
+    const std::string answersPath = std::string(dir) + "/answers";
+    std::string requests, expected;
+    for (int i = 0; i < 20000; i++) {
+        std::string at = std::to_string(1 + i % 24) + ";" + std::to_string(1 + i / 24 % 80);
+        requests += "\x1b[" + at + "H\x1b[6n";
+        expected += "\x1b[" + at + "R";
+    }
+    std::ofstream(requestsPath, std::ios::binary) << requests;
+    const std::string count = std::to_string(expected.size());
+    const struct {
+        const char* how;
+        std::string script;
+    } cases[] = {
+        {"while asking",
+         "stty raw -echo; head -c " + count + " </dev/tty >" + answersPath + " & cat " + requestsPath + "; wait"},
+        {"after asking", "stty raw -echo; cat " + requestsPath + "; head -c " + count + " >" + answersPath},
+    };
+    for (const auto& c : cases) {
+        unlink(answersPath.c_str());
+        hosttest::Result r = RunTavterm({"run", "--timeout", "30", "--", "sh", "-c", c.script});
+        EXPECT_EQ(r.status, 0) << c.how << ": " << r.err;
+        std::ifstream file(answersPath, std::ios::binary);
+        std::stringstream answers;
+        answers << file.rdbuf();
+        EXPECT_EQ(answers.str().size(), expected.size()) << c.how;
+        EXPECT_TRUE(answers.str() == expected) << c.how;  // not printed: 170 KB
+    }
+    unlink(requestsPath.c_str());
+    unlink(answersPath.c_str());
+    rmdir(dir);
 }
 
 }  // namespace
