@@ -10,9 +10,9 @@
 // split over two writes included; a byte that does not start a well-formed
 // sequence is shown as the Latin-1 character of the same value, since an
 // 8-bit remote host may send those. Every character takes one cell, as on
-// the 8-bit terminals, until the host turns on SetUnicodeWidths (for an
-// emulator that uses the extension): then wide characters take two and
-// combining marks join the cell before them (host/CellWidth.h).
+// the 8-bit terminals, until an emulator says that it uses the extension
+// (UseExtension): then wide characters take two and combining marks join
+// the cell before them (host/CellWidth.h).
 //
 // TavScreen.cpp holds the terminal's state and its edits, TavScreenText.cpp
 // the writing of text, TavScreenWide.cpp the writing of characters of
@@ -58,15 +58,9 @@ public:
     // it giving way when the screen gets shorter (into the history, from
     // the normal screen).
     void Resize(int32 rows, int32 cols);
-    // Wide characters in two cells and combining marks joined to the cell
-    // before, as glibc's wcwidth counts them; off, one cell each.
-    void SetUnicodeWidths(bool on)
-    {
-        if (on && widths == nullptr)
-            widths = &cellwidth::Widths();
-        unicodeWidths = on;
-    }
-    bool UnicodeWidths() const { return unicodeWidths; }
+    // The version of the extension whose rules hold (UseExtension), 0 for
+    // the base interface's.
+    int32 ExtensionInUse() const { return extensionInUse; }
 
     int32 Rows() const { return grid.Rows(); }
     int32 Columns() const { return grid.Columns(); }
@@ -213,6 +207,11 @@ public:
     // TavTerminalExtension.
     int32 ExtensionVersion() const override { return TAV_TERMINAL_EXTENSION_VERSION; }
     uint32 ExtensionFlags() const override { return extensionFlags; }
+    // From version 1 on, characters take the cells that glibc's wcwidth
+    // gives them; back at 0, one cell each, and what only the extension
+    // could set and a base emulator can neither see nor undo (left and right
+    // margins, a hyperlink) is dropped.
+    void UseExtension(int32 version) override;
     void SetPen(const TavPen& pen) override;
     void SelectAlternateScreen(bool alternate, bool clear) override;
     void SetHorizontalMargins(int32 left, int32 right) override;
@@ -347,7 +346,10 @@ private:
     // the other way round.
     CellGrid other;
     bool alternate = false;
+    // Wide characters in two cells and marks joined to the cell before,
+    // while an emulator uses the extension.
     bool unicodeWidths = false;
+    int32 extensionInUse = 0;
     const cellwidth::Table* widths = nullptr;
     int32 cursorRow = 0;
     int32 cursorCol = 0;

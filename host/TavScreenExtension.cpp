@@ -6,6 +6,24 @@
 
 #include "host/TavScreen.h"
 
+void TavScreen::UseExtension(int32 version)
+{
+    extensionInUse = std::clamp(version, 0, ExtensionVersion());
+    unicodeWidths = extensionInUse >= 1;
+    if (unicodeWidths && widths == nullptr)
+        widths = &cellwidth::Widths();
+    if (extensionInUse == 0) {
+        marginLeft = 0;
+        marginRight = grid.Columns() - 1;
+        marginsSet = false;
+        if (penLink != 0) {
+            penLink = 0;
+            penRend = renditionFor(Pen(), 0);
+        }
+        updateFlags();
+    }
+}
+
 void TavScreen::SelectAlternateScreen(bool toAlternate, bool clear)
 {
     const uint64 cell = packCell(blank(' ', 0));

@@ -48,7 +48,7 @@ TEST(TavScreenWide, CellsAndCursorAsXtermHasThem)
 {
     for (const WideCase& c : wide_cases) {
         TavScreen s(3, 10);
-        s.SetUnicodeWidths(true);
+        s.UseExtension(1);
         s.SetModeFlags(c.autowrap ? 0u : uint32(TavTerminalInterface::MODE_NO_AUTOWRAP));
         write(s, c.text);
         EXPECT_EQ(FormatText(s), c.screen) << c.name;
@@ -77,7 +77,7 @@ TEST(TavScreenWide, CuttingAWideCharacterBlanksItsOtherHalf)
     };
     for (const Edit& e : edits) {
         TavScreen s(1, 8);
-        s.SetUnicodeWidths(true);
+        s.UseExtension(1);
         write(s, "a中文");  // a, then 中 in 1-2, 文 in 3-4
         e.edit(s);
         std::string text = FormatText(s);
@@ -98,7 +98,7 @@ TEST(TavScreenWide, CuttingAWideCharacterBlanksItsOtherHalf)
 TEST(TavScreenWide, AccessorsTellHalvesAndMarks)
 {
     TavScreen s(1, 6);
-    s.SetUnicodeWidths(true);
+    s.UseExtension(1);
     write(s, "中e\u0301\u0302");
     const TavCell* row = s.Row(0);
     EXPECT_EQ(TavScreen::CellHalf(row[0]), 2);
@@ -114,20 +114,52 @@ TEST(TavScreenWide, AccessorsTellHalvesAndMarks)
     EXPECT_EQ(s.CellMarks(row[0], marks), 0);
 }
 
-// Without Unicode widths, as for the 8-bit types, every character takes
-// one cell and a mark one too.
-TEST(TavScreenWide, WithoutUnicodeWidthsEveryCharacterTakesACell)
+// Whose rules hold follows the emulator's word: one cell a character, a
+// mark one too, as for the 8-bit types, until it uses the extension, and
+// again once it stops; a version later than the screen's is its own.
+TEST(TavScreenWide, WidthsFollowTheUseOfTheExtension)
 {
-    TavScreen s(1, 10);
-    write(s, "中文|e\u0301");
-    EXPECT_EQ(FormatText(s), "中文|e\u0301\ncursor 0 5\n");
+    struct Case {
+        const char* name;
+        std::vector<int32> uses;
+        int32 inUse;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"base_rules", {}, 0, "中文|e\u0301\ncursor 0 5\n"},
+        {"extension", {1}, 1, "中文|e\u0301\ncursor 0 6\n"},
+        {"later_version", {9}, TAV_TERMINAL_EXTENSION_VERSION, "中文|e\u0301\ncursor 0 6\n"},
+        {"extension_then_base", {1, 0}, 0, "中文|e\u0301\ncursor 0 5\n"},
+    };
+    for (const Case& c : cases) {
+        TavScreen s(1, 10);
+        for (int32 version : c.uses)
+            s.UseExtension(version);
+        EXPECT_EQ(s.ExtensionInUse(), c.inUse) << c.name;
+        write(s, "中文|e\u0301");
+        EXPECT_EQ(FormatText(s), c.screen) << c.name;
+    }
+    // What a base emulator could neither see nor undo goes with the
+    // extension: the left and right margins and the hyperlink.
+    TavScreen s(2, 10);
+    s.UseExtension(1);
+    s.SetHorizontalMargins(2, 5);
+    s.SetHyperlink("", "https://example.org/");
+    s.UseExtension(0);
+    int32 left = -1, right = -1;
+    s.GetScrollRegion(nullptr, nullptr, &left, &right);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(right, 9);
+    EXPECT_EQ(s.PenLink(), 0u);
+    write(s, "0123456789ab");
+    EXPECT_EQ(FormatText(s), "0123456789\nab\ncursor 1 2\n");
 }
 
 // A character split between two writes is placed with its width too.
 TEST(TavScreenWide, SplitWideCharacterKeepsItsWidth)
 {
     TavScreen s(1, 10);
-    s.SetUnicodeWidths(true);
+    s.UseExtension(1);
     write(s, "a\xe4\xb8");
     write(s, "\xad" "b");
     EXPECT_EQ(FormatText(s), "a中b\ncursor 0 4\n");
@@ -160,7 +192,7 @@ TEST(TavScreenWide, WidthsAreGlibcsForEveryCodePoint)
 TEST(TavScreenWide, ClusterTableStaysBounded)
 {
     TavScreen s(20, 100);
-    s.SetUnicodeWidths(true);
+    s.UseExtension(1);
     std::string text;
     for (uint32 i = 0; i < 100000; i++) {
         AppendUtf8(text, 0x4e00 + i % 20000);
