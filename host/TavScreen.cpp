@@ -7,7 +7,7 @@
 #include "host/Palette.h"
 
 TavScreen::TavScreen(int32 rowCount, int32 colCount)
-    : grid(rowCount, colCount), other(rowCount, colCount), history(grid.Columns())
+    : grid(rowCount, colCount, History::kDefaultLimit), other(rowCount, colCount, 0)
 {
     regionBottom = grid.Rows() - 1;
     marginRight = grid.Columns() - 1;
@@ -38,11 +38,8 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     // When the screen gets shorter the rows above the cursor give way, so
     // that the line being typed on stays visible.
     int32 shift = std::max<int32>(0, cursorRow - newRows + 1);
-    if (!alternate)
-        keepInHistory(shift);
-    grid.Resize(newRows, newCols, shift);
-    other.Resize(newRows, newCols, alternate ? 0 : shift);
-    history.SetWidth(newCols);
+    grid.Resize(newRows, newCols, shift, alternate ? 0 : rowsToKeep(shift));
+    other.Resize(newRows, newCols, alternate ? 0 : shift, 0);
     cursorRow = std::clamp(cursorRow - shift, 0, newRows - 1);
     cursorCol = std::clamp(cursorCol, 0, newCols - 1);
     wrapPending = false;
@@ -165,35 +162,31 @@ void TavScreen::GetScrollRegion(int32* top, int32* bottom, int32* left, int32* r
 
 void TavScreen::ScrollRegion(int32 n)
 {
-    if (n < 0 && toHistory)
-        keepInHistory(n < -grid.Rows() ? grid.Rows() : -n);
-    if (regionTop == 0 && regionBottom == grid.Rows() - 1 && (n <= -grid.Rows() || n >= grid.Rows()))
+    const int32 rows = grid.Rows();
+    if (regionTop == 0 && regionBottom == rows - 1 && (n <= -rows || n >= rows))
         collectBackoff = 0;
+    if (n < 0 && scrollsIntoHistory()) {
+        const int32 up = n < -rows ? rows : -n;
+        grid.ScrollUp(up, rowsToKeep(up), blankWord());
+        trackCursor();
+        updateFlags();
+        return;
+    }
     ScrollLines(regionTop, regionBottom, n);
 }
 
-// A scroll of the whole screen by more than a row, which is how the erase
-// of all of it arrives, keeps no blank rows after the last that holds
-// anything.
-void TavScreen::keepInHistory(int32 n)
+int32 TavScreen::rowsToKeep(int32 n) const
 {
-    if (history.Limit() == 0 || n <= 0)
-        return;
-    if (n > 1) {
-        int32 last = std::min(n, grid.Rows()) - 1;
+    int32 last = std::min(n, grid.Rows()) - 1;
+    if (n > 1)
         while (last >= 0 && grid.WrittenPart(last).length == 0)
             last--;
-        n = last + 1;
-    }
-    for (int32 r = 0; r < n; r++) {
-        CellGrid::Written w = grid.WrittenPart(r);
-        history.Push(w.cells, w.length, w.tail);
-    }
+    return last + 1;
 }
 
 void TavScreen::scrollInMargins(int32 top, int32 bottom, int32 n)
 {
-    grid.ScrollRect(top, bottom, marginLeft, marginRight, n, packCell(blank(' ', 0)));
+    grid.ScrollRect(top, bottom, marginLeft, marginRight, n, blankWord());
     if (grid.MayHoldWide()) {
         for (int32 r = std::max(top, 0); r <= std::min(bottom, grid.Rows() - 1); r++) {
             mendWide(grid.Block(r), marginLeft);

@@ -107,13 +107,14 @@ public:
     // screen. Row -1 is the newest, -HistorySize() the oldest.
     void SetHistoryLimit(int32 rows)
     {
-        history.SetLimit(rows);
+        normal().SetHistoryLimit(rows);
+        trackCursor();
         updateFlags();
     }
-    int32 HistoryLimit() const { return history.Limit(); }
-    int32 HistorySize() const { return history.Size(); }
-    History::Line HistoryRow(int32 row) const { return history.Get(-row); }
-    size_t HistoryBytes() const { return history.Bytes(); }
+    int32 HistoryLimit() const { return normal().HistoryLimit(); }
+    int32 HistorySize() const { return normal().HistorySize(); }
+    History::Line HistoryRow(int32 row) const { return normal().HistoryRow(-row); }
+    size_t HistoryBytes() const { return normal().HistoryBytes(); }
 
     // What the emulator told the host through the extension.
     bool OnAlternateScreen() const { return alternate; }
@@ -146,6 +147,7 @@ public:
     {
         enter = string != nullptr ? string : "";
         newLineMode = enter == "\r\n";
+        updateFlags();
     }
     const char* EnterString() const override { return enter.c_str(); }
     void SetTitle(const char* title) override;
@@ -220,7 +222,7 @@ public:
     void CopyRect(int32 top, int32 left, int32 bottom, int32 right, int32 toTop, int32 toLeft) override;
     void EraseHistory() override
     {
-        history.Clear();
+        normal().ClearHistory();
         collectBackoff = 0;
     }
     void SetHyperlink(const char* id, const char* uri) override;
@@ -237,6 +239,22 @@ private:
     bool autowrap() const { return (modeFlags & MODE_NO_AUTOWRAP) == 0; }
     // The pen as the high half of a cell.
     uint64 penWord() const { return uint64(penRend) << 32; }
+    // The blank of the extension's erases and of the rows that scrolling
+    // brings in, blank(' ', 0) packed.
+    uint64 blankWord() const
+    {
+        return uint64(' ') | uint64((penRend & REND_TABLE) == 0 ? penRend & REND_BG_MASK : blankRend) << 32;
+    }
+    // The screen whose rows scroll into the history, shown or not.
+    CellGrid& normal() { return alternate ? other : grid; }
+    const CellGrid& normal() const { return alternate ? other : grid; }
+    // Whether rows that scroll off the top go into the history: the region
+    // is the whole normal screen, without left and right margins.
+    bool scrollsIntoHistory() const
+    {
+        return !alternate && !marginsSet && regionTop == 0 && regionBottom == grid.Rows() - 1 &&
+               grid.HistoryLimit() > 0;
+    }
     // Erased cells take the pen's background, as on xterm, and the style
     // the base interface's caller gives (0 through the extension).
     TavCell blank(uchar fill, uint32 style) const
@@ -267,13 +285,16 @@ private:
     void scrollLines(int32 top, int32 bottom, int32 n)
     {
         if (!marginsSet)
-            grid.ScrollLines(top, bottom, n, packCell(blank(' ', 0)));
+            grid.ScrollLines(top, bottom, n, blankWord());
         else
             scrollInMargins(top, bottom, n);
     }
     void scrollInMargins(int32 top, int32 bottom, int32 n);
-    // The top n rows of the normal screen, before they scroll off it.
-    void keepInHistory(int32 n);
+    // How many of the top n rows of the normal screen go into the history
+    // when they leave it: a scroll of the whole screen by more than a row,
+    // which is how the erase of all of it arrives, keeps no blank rows after
+    // the last that holds anything.
+    int32 rowsToKeep(int32 n) const;
     // After an edit that ended at the boundary between columns col - 1 and
     // col of a row: half a wide character on either side, its other half
     // gone, becomes a blank. Does nothing while the grid holds none.
@@ -284,7 +305,13 @@ private:
     int32 lineStart() const { return cursorCol >= marginLeft ? marginLeft : 0; }
 
     // Text (TavScreenText.cpp).
+    // The cursor moves down a row, or the region scrolls at its bottom; in
+    // new-line mode it also returns. lineFeed takes the common case, a
+    // line feed into the history or above the bottom, and leaves the
+    // others to lineFeedCareful: what decides between them is one flag
+    // (lineRules) kept by updateFlags.
     void lineFeed();
+    void lineFeedCareful();
     void carriageReturn();
     // Moves the cursor for a lone CR or LF, nothing held back; says whether
     // b was one.
@@ -319,8 +346,8 @@ private:
     void updateFlags()
     {
         care = uint8((marginsSet ? 1 : 0) | (grid.MayHoldWide() ? 2 : 0));
-        toHistory = history.Limit() > 0 && regionTop == 0 && regionBottom == grid.Rows() - 1 && !marginsSet &&
-                    !alternate;
+        lineRules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) |
+                          (scrollsIntoHistory() && grid.HistoryReady() ? 0 : 4));
     }
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
     // as autowrap takes them.
@@ -366,11 +393,12 @@ private:
     int32 marginLeft = 0;
     int32 marginRight = 0;
     bool marginsSet = false;
-    // careful(): 1 margins set, 2 wide characters on the grid; toHistory:
-    // a line feed at the bottom of the region scrolls a row into the
-    // history.
+    // careful(): 1 margins set, 2 wide characters on the grid. lineRules,
+    // what sends a line feed the careful way: 1 new-line mode, 2 margins
+    // set, 4 a scroll at the bottom of the region that does not go into a
+    // history whose room is made.
     uint8 care = 0;
-    bool toHistory = true;
+    uint8 lineRules = 4;
     // The rendition of the next character (a cell is it with the character
     // or'ed in), its hyperlink, and the rendition of the blanks of the
     // extension's erases when the pen is in the table.
@@ -384,7 +412,6 @@ private:
     // more misses, so that a peer filling them cannot make every pen cost
     // a walk over the history.
     uint32 collectBackoff = 0;
-    History history;
     uint32 modeFlags = 0;
     std::string linefeed = "\n";
     std::string enter = "\r";

@@ -36,7 +36,8 @@ void TavScreen::collect()
     };
     grid.ForEachWord(visit);
     other.ForEachWord(visit);
-    history.ForEachWord(visit);
+    grid.ForEachHistoryWord(visit);
+    other.ForEachHistoryWord(visit);
     visit(penWord());
     visit(uint64(blankRend) << 32);
     for (uint32 i = 0; i < pens.Size(); i++)

@@ -81,19 +81,39 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 }  // namespace
 
-// At the bottom of a region that is the whole normal screen, the top row
-// goes into the history. With left and right margins the region scrolls
-// only while the cursor is between them; outside them it stays.
+// With no rule set the region is the whole screen and its top row goes
+// into the history, so that the cursor below the bottom is not a case.
 [[gnu::noinline]] void TavScreen::lineFeed()
+{
+    if (lineRules != 0) {
+        lineFeedCareful();
+        return;
+    }
+    wrapPending = false;
+    if (cursorRow == regionBottom)
+        grid.ScrollIntoHistory(blankWord());
+    else
+        cursorRow++;
+    trackCursor();
+}
+
+// At the bottom of a region that is the whole normal screen, the top row
+// goes into the history, its room made first. With left and right margins
+// the region scrolls only while the cursor is between them; outside them it
+// stays. In new-line mode a line feed (and VT and FF, which the emulator
+// passes on as one) returns as well, as on DEC terminals and xterm; a wrap,
+// which comes here too, has returned already.
+[[gnu::noinline]] void TavScreen::lineFeedCareful()
 {
     wrapPending = false;
     if (cursorRow == regionBottom) {
         if (!marginsSet) {
-            if (toHistory) {
-                CellGrid::Written top = grid.WrittenPart(0);
-                history.Push(top.cells, top.length, top.tail);
+            if (scrollsIntoHistory()) {
+                grid.ScrollUp(1, 1, blankWord());
+                updateFlags();
+            } else {
+                grid.ScrollLines(regionTop, regionBottom, -1, blankWord());
             }
-            grid.ScrollLines(regionTop, regionBottom, -1, packCell(blank(' ', 0)));
         } else if (cursorCol >= marginLeft && cursorCol <= marginRight) {
             scrollInMargins(regionTop, regionBottom, -1);
         }
@@ -101,6 +121,8 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         cursorRow++;
     }
     trackCursor();
+    if (newLineMode)
+        carriageReturn();
 }
 
 // To the left margin, or to the first column from left of it.
@@ -119,11 +141,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         return true;
     }
     if (b == '\n') {
-        // In new-line mode a line feed (and VT and FF, which the emulator
-        // passes on as one) returns as well, as on DEC terminals and xterm.
         lineFeed();
-        if (newLineMode)
-            carriageReturn();
         return true;
     }
     return false;
