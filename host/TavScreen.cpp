@@ -42,7 +42,7 @@ void TavScreen::Resize(int32 rowCount, int32 colCount)
     other.Resize(newRows, newCols, alternate ? 0 : shift, 0);
     cursorRow = std::clamp(cursorRow - shift, 0, newRows - 1);
     cursorCol = std::clamp(cursorCol, 0, newCols - 1);
-    wrapPending = false;
+    guard.wrapPending = false;
     regionTop = 0;
     regionBottom = newRows - 1;
     marginLeft = 0;
@@ -56,7 +56,7 @@ void TavScreen::ResetTerminal(bool hard)
 {
     penRend = 0;
     penLink = 0;
-    blankRend = 0;
+    setBlanks(0);
     regionTop = 0;
     regionBottom = grid.Rows() - 1;
     marginLeft = 0;
@@ -66,7 +66,7 @@ void TavScreen::ResetTerminal(bool hard)
     linefeed = "\n";
     enter = "\r";
     newLineMode = false;
-    wrapPending = false;
+    guard.wrapPending = false;
     cursorStyle = 0;
     reportModes = 0;
     if (hard) {
@@ -79,7 +79,7 @@ void TavScreen::ResetTerminal(bool hard)
         cursorCol = 0;
         trackCursor();
         pendingLength = 0;
-        pendingNeeded = 0;
+        guard.pendingNeeded = 0;
     }
     collectBackoff = 0;
     updateFlags();
@@ -103,7 +103,7 @@ void TavScreen::SetCursor(int32 row, int32 col)
 {
     row = std::clamp(row, 0, grid.Rows() - 1);
     cursorCol = std::clamp(col, 0, grid.Columns() - 1);
-    wrapPending = false;
+    guard.wrapPending = false;
     if (row != cursorRow) {
         cursorRow = row;
         trackCursor();
@@ -144,7 +144,7 @@ void TavScreen::SetScrollRegion(int32 top, int32 bottom)
     if (top < bottom) {
         regionTop = top;
         regionBottom = bottom;
-        updateFlags();
+        updateLineRules();
     }
 }
 
@@ -165,6 +165,12 @@ void TavScreen::ScrollRegion(int32 n)
     const int32 rows = grid.Rows();
     if (regionTop == 0 && regionBottom == rows - 1 && (n <= -rows || n >= rows))
         collectBackoff = 0;
+    // One row up, as IND and NEL at the bottom scroll, the way of a line feed.
+    if (n == -1 && (lineRules & 4) == 0) {
+        grid.ScrollIntoHistory(blankWord());
+        trackCursor();
+        return;
+    }
     if (n < 0 && scrollsIntoHistory()) {
         const int32 up = n < -rows ? rows : -n;
         grid.ScrollUp(up, rowsToKeep(up), blankWord());
@@ -195,10 +201,8 @@ void TavScreen::scrollInMargins(int32 top, int32 bottom, int32 n)
     }
 }
 
-void TavScreen::mendWide(uint32 block, int32 col)
+void TavScreen::mendWideAt(uint32 block, int32 col)
 {
-    if (!grid.MayHoldWide())
-        return;
     const int32 cols = grid.Columns();
     uint64 before = col > 0 && col <= cols ? grid.WordAt(block, col - 1) : 0;
     uint64 at = col >= 0 && col < cols ? grid.WordAt(block, col) : 0;
@@ -220,12 +224,26 @@ void TavScreen::EraseChars(int32 from, int32 to, uchar fill, uint32 style)
 
 void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
 {
+    if (careful()) {
+        deleteCareful(from, to, fill, style);
+        return;
+    }
+    from = std::max(from, 0);
+    to = std::min(to, grid.Columns() - 1);
+    if (from > to)
+        return;
+    guard.wrapPending = false;
+    grid.DeleteCells(cursorBlock, from, to - from + 1, packCell(blank(fill, style)));
+}
+
+void TavScreen::deleteCareful(int32 from, int32 to, uchar fill, uint32 style)
+{
     const int32 cols = grid.Columns();
     from = std::max(from, 0);
     to = std::min(to, cols - 1);
     if (from > to)
         return;
-    wrapPending = false;
+    guard.wrapPending = false;
     if (marginsSet) {
         // Only the columns up to the right margin move, and only with the
         // cursor between the margins.
@@ -245,13 +263,30 @@ void TavScreen::DeleteChars(int32 from, int32 to, uchar fill, uint32 style)
     }
 }
 
+// In insert mode the emulator opens room before every run of text, so this
+// is kept to what the 8-bit types need.
 void TavScreen::InsertChars(int32 from, int32 to, uchar fill, uint32 style)
+{
+    if (careful()) {
+        insertCareful(from, to, fill, style);
+        return;
+    }
+    const int32 cols = grid.Columns();
+    from = std::max(from, 0);
+    if (from >= cols || to < from)
+        return;
+    guard.wrapPending = false;
+    int32 n = int32(std::min<int64>(int64(to) - from + 1, int64(cols) - from));
+    grid.InsertCells(cursorBlock, from, n, packCell(blank(fill, style)));
+}
+
+void TavScreen::insertCareful(int32 from, int32 to, uchar fill, uint32 style)
 {
     const int32 cols = grid.Columns();
     from = std::max(from, 0);
     if (from >= cols || to < from)
         return;
-    wrapPending = false;
+    guard.wrapPending = false;
     if (marginsSet) {
         if (from < marginLeft || from > marginRight)
             return;

@@ -21,6 +21,7 @@
 #ifndef TAV_HOST_TAV_SCREEN_H
 #define TAV_HOST_TAV_SCREEN_H
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -66,7 +67,7 @@ public:
     int32 Columns() const { return grid.Columns(); }
     int32 CursorRow() const { return cursorRow; }
     int32 CursorColumn() const { return cursorCol; }
-    bool WrapPending() const { return wrapPending; }
+    bool WrapPending() const { return guard.wrapPending; }
     // The cells of a row. Its blanks not yet stored are stored first, so
     // that reading a row is not safe at the same time as reading another.
     const TavCell* Row(int32 row) const { return grid.Row(row); }
@@ -159,13 +160,17 @@ public:
     void SetScrollRegion(int32 top, int32 bottom) override;
     void GetScrollRegion(int32* top, int32* bottom, int32* left, int32* right) const override;
     // The base interface's pen: while it fits in a cell, which every pen of
-    // the 8-bit types does, its bits are changed in place.
+    // the 8-bit types does, its bits are changed in place. The style is the
+    // rendition's first byte, stored on its own while no underline style
+    // other than single needs clearing with it.
     void SetStyle(uint16 style) override
     {
-        if ((penRend & REND_TABLE) == 0)
-            penRend = (penRend & ~(REND_STYLE_MASK | REND_UNDERLINE_MASK)) | (style & REND_STYLE_MASK);
-        else
+        if ((penRend & (REND_TABLE | REND_UNDERLINE_MASK)) == 0) {
+            const uint8 bits = uint8(style);
+            memcpy(reinterpret_cast<uchar*>(&penRend), &bits, 1);
+        } else {
             setBaseField(REND_STYLE_MASK | REND_UNDERLINE_MASK, style & REND_STYLE_MASK);
+        }
     }
     void SetForeground(int32 color) override
     {
@@ -189,7 +194,7 @@ public:
     {
         scrollLines(top, bottom, n);
         trackCursor();
-        updateFlags();
+        updateCare();
     }
     // A region that is the whole normal screen scrolls its top rows into
     // the history.
@@ -197,6 +202,9 @@ public:
     void EraseChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void DeleteChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void InsertChars(int32 from, int32 to, uchar fill, uint32 style) override;
+    // The same within margins or beside wide characters.
+    void deleteCareful(int32 from, int32 to, uchar fill, uint32 style);
+    void insertCareful(int32 from, int32 to, uchar fill, uint32 style);
     void EraseToLineEnd(uchar fill, uint32 style) override;
     void EraseToLineStart(uchar fill, uint32 style) override;
     void EraseLine(uchar fill, uint32 style) override;
@@ -260,11 +268,16 @@ private:
     TavCell blank(uchar fill, uint32 style) const
     {
         uint64 ch = IsControlCharacter(fill) ? uint32(' ') : uint32(fill);
-        uint32 r = (penRend & REND_TABLE) == 0 ? (penRend & REND_BG_MASK) | (style & REND_STYLE_MASK)
-                                               : tabledBlank(style);
+        uint32 bits = style & REND_STYLE_MASK;
+        uint32 r = (penRend & REND_TABLE) == 0 ? (penRend & REND_BG_MASK) | bits
+                   : bits == 0                 ? blankRend
+                                               : blankStyled | bits;
         return unpackCell(ch | uint64(r) << 32);
     }
-    uint32 tabledBlank(uint32 style) const;
+    // The blanks' renditions for a pen in the table (blankRend, and
+    // blankStyled, its packed form that a style can be added to), from the
+    // pen's background.
+    void setBlanks(uint32 rendition);
     // A base-interface change of a pen kept in the table.
     void setBaseField(uint32 mask, uint32 value);
     // The rendition of pen and link, a collection first when the tables are
@@ -298,7 +311,12 @@ private:
     // After an edit that ended at the boundary between columns col - 1 and
     // col of a row: half a wide character on either side, its other half
     // gone, becomes a blank. Does nothing while the grid holds none.
-    void mendWide(uint32 block, int32 col);
+    void mendWide(uint32 block, int32 col)
+    {
+        if (grid.MayHoldWide())
+            mendWideAt(block, col);
+    }
+    void mendWideAt(uint32 block, int32 col);
     // The column text wraps at or before (one past the right margin while
     // the cursor is within the margins), and the one it wraps to.
     int32 lineEnd() const { return marginsSet && cursorCol <= marginRight ? marginRight + 1 : grid.Columns(); }
@@ -312,9 +330,12 @@ private:
     // (lineRules) kept by updateFlags.
     void lineFeed();
     void lineFeedCareful();
+    // Plain: without margins, which the writers that know it say.
+    template <bool Plain>
     void carriageReturn();
     // Moves the cursor for a lone CR or LF, nothing held back; says whether
     // b was one.
+    template <bool Plain>
     bool lineControl(uchar b);
     // A character after one written into the last column starts a new line
     // first, when autowrap is on (which the writer passes, as it passes the
@@ -340,14 +361,28 @@ private:
     const uchar* writeCareful(const uchar* p, const uchar* end);
     // Whether text must take the careful way: margins set or wide
     // characters on the grid.
-    bool careful() const { return care != 0; }
+    bool careful() const { return guard.care != 0; }
+    // No wrap pending, nothing held back and no care needed.
+    bool plainWrite() const
+    {
+        uint32 word;
+        memcpy(&word, &guard, sizeof word);
+        return word == 0;
+    }
     // Takes the flags that the text paths test from the state they stand
     // for, after that changed.
     void updateFlags()
     {
-        care = uint8((marginsSet ? 1 : 0) | (grid.MayHoldWide() ? 2 : 0));
-        lineRules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) |
-                          (scrollsIntoHistory() && grid.HistoryReady() ? 0 : 4));
+        updateCare();
+        updateLineRules();
+    }
+    void updateCare() { guard.care = uint8((marginsSet ? 1 : 0) | (grid.MayHoldWide() ? 2 : 0)); }
+    // Only the normal screen's grid has a history to be ready.
+    void updateLineRules()
+    {
+        const bool intoHistory =
+            grid.HistoryReady() && !marginsSet && regionTop == 0 && regionBottom == grid.Rows() - 1;
+        lineRules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) | (intoHistory ? 0 : 4));
     }
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
     // as autowrap takes them.
@@ -383,9 +418,20 @@ private:
     // The block of the cursor row and its cells, kept by trackCursor.
     uint32 cursorBlock = 0;
     TavCell* cursorLine = nullptr;
-    // A character went into the last column with autowrap on: the next one
-    // starts a new line first, as on DEC terminals.
-    bool wrapPending = false;
+    // What sends a write of text the general way, side by side so that the
+    // common write tests them with one load (plainWrite):
+    //   wrapPending    a character went into the last column with autowrap
+    //                  on: the next one starts a new line first, as on DEC
+    //                  terminals
+    //   pendingNeeded  the bytes of the character held back (pending)
+    //   care           careful(): 1 margins set, 2 wide characters on the grid
+    struct Guards {
+        bool wrapPending = false;
+        uint8 pendingNeeded = 0;
+        uint8 care = 0;
+        uint8 none = 0;
+    } guard;
+    static_assert(sizeof(Guards) == sizeof(uint32), "the guards are one word");
     int32 regionTop = 0;
     int32 regionBottom = 0;
     // Left and right margins (DECSLRM); marginsSet when they are not the
@@ -393,11 +439,9 @@ private:
     int32 marginLeft = 0;
     int32 marginRight = 0;
     bool marginsSet = false;
-    // careful(): 1 margins set, 2 wide characters on the grid. lineRules,
-    // what sends a line feed the careful way: 1 new-line mode, 2 margins
+    // What sends a line feed the careful way: 1 new-line mode, 2 margins
     // set, 4 a scroll at the bottom of the region that does not go into a
     // history whose room is made.
-    uint8 care = 0;
     uint8 lineRules = 4;
     // The rendition of the next character (a cell is it with the character
     // or'ed in), its hyperlink, and the rendition of the blanks of the
@@ -405,6 +449,7 @@ private:
     uint32 penRend = 0;
     uint32 penLink = 0;
     uint32 blankRend = 0;
+    uint32 blankStyled = 0;
     PenTable penTable;
     ClusterTable clusters;
     LinkTable links;
@@ -425,7 +470,6 @@ private:
     // The bytes of a UTF-8 character not yet complete at the end of a write.
     uchar pending[4] = {};
     uint8 pendingLength = 0;
-    uint8 pendingNeeded = 0;
     Remote* remote = nullptr;
     uint32 extensionFlags = 0;
     int32 cursorStyle = 0;

@@ -36,7 +36,7 @@ void TavScreen::SelectAlternateScreen(bool toAlternate, bool clear)
     }
     if (toAlternate && clear)
         grid.BlankRows(0, grid.Rows() - 1, cell);
-    wrapPending = false;
+    guard.wrapPending = false;
     trackCursor();
     updateFlags();
 }
@@ -52,7 +52,7 @@ void TavScreen::SetHorizontalMargins(int32 left, int32 right)
     marginLeft = left;
     marginRight = right;
     marginsSet = !(left == 0 && right == grid.Columns() - 1);
-    wrapPending = false;
+    guard.wrapPending = false;
     updateFlags();
 }
 

@@ -80,11 +80,10 @@ uint32 TavScreen::internCluster(const Cluster& cluster)
     return clusters.Intern(cluster);
 }
 
-uint32 TavScreen::tabledBlank(uint32 style) const
+void TavScreen::setBlanks(uint32 rendition)
 {
-    if (style == 0 || (blankRend & REND_TABLE) == 0)
-        return (blankRend & REND_TABLE) != 0 ? blankRend : blankRend | (style & REND_STYLE_MASK);
-    return pens::PackInline(pens::Nearest(penTable.Pen(blankRend))) | (style & REND_STYLE_MASK);
+    blankRend = rendition;
+    blankStyled = (rendition & REND_TABLE) == 0 ? rendition : pens::PackInline(pens::Nearest(penTable.Pen(rendition)));
 }
 
 // The base operations change the packed form of a pen from the table: its
@@ -93,7 +92,7 @@ void TavScreen::setBaseField(uint32 mask, uint32 value)
 {
     penRend = (pens::PackInline(pens::Nearest(Pen())) & ~mask) | value;
     penLink = 0;
-    blankRend = penRend & REND_BG_MASK;
+    setBlanks(penRend & REND_BG_MASK);
 }
 
 void TavScreen::SetPen(const TavPen& pen)
@@ -121,7 +120,7 @@ void TavScreen::SetPen(const TavPen& pen)
     p.background = color(p.background);
     p.underline = color(p.underline);
     penRend = renditionFor(p, penLink);
-    blankRend = renditionFor(TavPen{0, TAV_COLOR_DEFAULT, p.background, TAV_COLOR_DEFAULT}, 0);
+    setBlanks(renditionFor(TavPen{0, TAV_COLOR_DEFAULT, p.background, TAV_COLOR_DEFAULT}, 0));
 }
 
 void TavScreen::SetHyperlink(const char* id, const char* uri)

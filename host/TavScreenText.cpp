@@ -81,19 +81,50 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 }  // namespace
 
-// With no rule set the region is the whole screen and its top row goes
-// into the history, so that the cursor below the bottom is not a case.
+// To the left margin, or to the first column from left of it; without
+// margins (Plain), to the first column.
+template <bool Plain>
+[[gnu::always_inline]] inline void TavScreen::carriageReturn()
+{
+    cursorCol = Plain ? 0 : lineStart();
+    guard.wrapPending = false;
+}
+
+// A CR or LF on its own, as an application ends its lines: the cursor
+// moves without the text loop.
+template <bool Plain>
+[[gnu::always_inline]] inline bool TavScreen::lineControl(uchar b)
+{
+    if (b == '\r') {
+        carriageReturn<Plain>();
+        return true;
+    }
+    if (b == '\n') {
+        lineFeed();
+        return true;
+    }
+    return false;
+}
+
+// At the bottom of the region, with no rule set, the region is the whole
+// screen and its top row goes into the history. Below the region the cursor
+// stops at the last row.
 [[gnu::noinline]] void TavScreen::lineFeed()
 {
-    if (lineRules != 0) {
-        lineFeedCareful();
-        return;
-    }
-    wrapPending = false;
-    if (cursorRow == regionBottom)
+    if (cursorRow == regionBottom) {
+        if (lineRules != 0) {
+            lineFeedCareful();
+            return;
+        }
         grid.ScrollIntoHistory(blankWord());
-    else
-        cursorRow++;
+    } else {
+        if ((lineRules & 3) != 0) {
+            lineFeedCareful();
+            return;
+        }
+        cursorRow += cursorRow < grid.Rows() - 1 ? 1 : 0;
+    }
+    guard.wrapPending = false;
     trackCursor();
 }
 
@@ -105,7 +136,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 // which comes here too, has returned already.
 [[gnu::noinline]] void TavScreen::lineFeedCareful()
 {
-    wrapPending = false;
+    guard.wrapPending = false;
     if (cursorRow == regionBottom) {
         if (!marginsSet) {
             if (scrollsIntoHistory()) {
@@ -122,35 +153,13 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
     }
     trackCursor();
     if (newLineMode)
-        carriageReturn();
-}
-
-// To the left margin, or to the first column from left of it.
-[[gnu::always_inline]] inline void TavScreen::carriageReturn()
-{
-    cursorCol = lineStart();
-    wrapPending = false;
-}
-
-// A CR or LF on its own, as an application ends its lines: the cursor
-// moves without the text loop.
-[[gnu::always_inline]] inline bool TavScreen::lineControl(uchar b)
-{
-    if (b == '\r') {
-        carriageReturn();
-        return true;
-    }
-    if (b == '\n') {
-        lineFeed();
-        return true;
-    }
-    return false;
+        carriageReturn<false>();
 }
 
 [[gnu::always_inline]] inline void TavScreen::wrapIfPending(bool autowrap)
 {
-    if (wrapPending) {
-        wrapPending = false;
+    if (guard.wrapPending) {
+        guard.wrapPending = false;
         if (autowrap) {
             cursorCol = 0;
             lineFeed();
@@ -160,7 +169,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 [[gnu::always_inline]] inline void TavScreen::openCursorRow()
 {
-    if (!wrapPending)
+    if (!guard.wrapPending)
         grid.State(cursorBlock).StartWrite(cursorLine, cursorCol);
 }
 
@@ -176,7 +185,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 {
     row.EndWrite(cols);
     cursorCol = cols - 1;
-    wrapPending = autowrap;
+    guard.wrapPending = autowrap;
 }
 
 [[gnu::always_inline]] inline void TavScreen::wroteTo(CellGrid::RowState& row, int32 end, int32 cols, bool autowrap)
@@ -258,7 +267,7 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     CellGrid::RowState* row = &grid.State(cursorBlock);
     TavCell* line = cursorLine;
     TavCell* lastCell = line + cols - 1;
-    TavCell* out = wrapPending ? lastCell + 1 : line + cursorCol;
+    TavCell* out = guard.wrapPending ? lastCell + 1 : line + cursorCol;
     TavCell* first = out;
     openCursorRow();
     while (p < end) {
@@ -315,7 +324,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     // up to before the cursor, whose blanks need storing first, and
     // whatever follows the run (a control, a character for the next row) go
     // the general way.
-    if (pendingNeeded == 0 && !wrapPending && !careful()) {
+    if (plainWrite()) {
         CellGrid::RowState& row = grid.State(cursorBlock);
         int32 col = cursorCol;
         if (row.WrittenTo(col)) {
@@ -325,13 +334,13 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             }
             size_t n = storePrintable(cursorLine + col, data, len, penWord());
             wroteWithin(row, col + int32(n));
-            if (n == len)
+            if (n == len || (n + 1 == len && lineControl<true>(data[n])))
                 return;
             data += n;
             len -= n;
         }
     }
-    if (len == 1 && pendingNeeded == 0 && lineControl(*data))
+    if (len == 1 && guard.pendingNeeded == 0 && lineControl<false>(*data))
         return;
     writeText(data, data + len);
 }
@@ -354,7 +363,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         if (n != len && n != 0)
             storeAscii(out, data, n, base);
         wroteWithin(row, col + int32(n));
-        if (n == len || (n + 1 == len && lineControl(data[n])))
+        if (n == len || (n + 1 == len && lineControl<true>(data[n])))
             return;
         writeText(data + n, data + len);
         return;
@@ -372,7 +381,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         wroteWithin(row, col + int32(n));
     else
         wroteRow(row, grid.Columns(), autowrap());
-    if (n == len || (n + 1 == len && lineControl(data[n])))
+    if (n == len || (n + 1 == len && lineControl<true>(data[n])))
         return;
     writeText(data + n, data + len);
 }
@@ -382,7 +391,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 [[gnu::noinline]] void TavScreen::writeText(const uchar* p, const uchar* end)
 {
     while (p < end) {
-        if (pendingNeeded != 0) {
+        if (guard.pendingNeeded != 0) {
             p = resumePending(p, end);
             continue;
         }
@@ -419,7 +428,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
             continue;
         }
         p++;
-        if (lineControl(b))
+        if (lineControl<false>(b))
             continue;
         if (b == 0x07) {
             bells++;
@@ -454,7 +463,7 @@ const uchar* TavScreen::brokenSequence(const uchar* p, const uchar* end)
     if (have < need && p + have == end) {
         memcpy(pending, p, have);
         pendingLength = uint8(have);
-        pendingNeeded = uint8(need);
+        guard.pendingNeeded = uint8(need);
         return end;
     }
     showLatin1(p, have);
@@ -464,12 +473,12 @@ const uchar* TavScreen::brokenSequence(const uchar* p, const uchar* end)
 // The continuation of a character split over two writes.
 const uchar* TavScreen::resumePending(const uchar* p, const uchar* end)
 {
-    while (pendingLength < pendingNeeded && p < end && IsContinuation(*p))
+    while (pendingLength < guard.pendingNeeded && p < end && IsContinuation(*p))
         pending[pendingLength++] = *p++;
-    if (pendingLength < pendingNeeded && p == end)
+    if (pendingLength < guard.pendingNeeded && p == end)
         return p;  // still not whole
     uint8 length = pendingLength;
-    pendingNeeded = 0;
+    guard.pendingNeeded = 0;
     pendingLength = 0;
     if (length == Utf8Length(pending[0])) {
         const uchar* q = pending;

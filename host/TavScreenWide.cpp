@@ -11,8 +11,8 @@ void TavScreen::placeChar(uint32 ch, int32 width)
         return;
     }
     const bool wraps = autowrap();
-    if (wrapPending) {
-        wrapPending = false;
+    if (guard.wrapPending) {
+        guard.wrapPending = false;
         if (wraps) {
             cursorCol = lineStart();
             lineFeed();
@@ -41,7 +41,7 @@ void TavScreen::placeChar(uint32 ch, int32 width)
         cellstore::storeWord(cursorLine + col, base | CELL_WIDE_LEFT | ch);
         cellstore::storeWord(cursorLine + col + 1, base | CELL_WIDE_RIGHT);
         grid.SetMayHoldWide();
-        care |= 2;
+        guard.care |= 2;
     } else {
         cellstore::storeWord(cursorLine + col, base | ch);
     }
@@ -50,7 +50,7 @@ void TavScreen::placeChar(uint32 ch, int32 width)
     mendWide(cursorBlock, col + width);
     if (col + width >= end) {
         cursorCol = end - 1;
-        wrapPending = wraps;
+        guard.wrapPending = wraps;
     } else {
         cursorCol = col + width;
     }
@@ -61,7 +61,7 @@ void TavScreen::placeChar(uint32 ch, int32 width)
 // and the mark is dropped, as xterm does.
 void TavScreen::joinMark(uint32 mark)
 {
-    int32 col = wrapPending ? cursorCol : cursorCol - 1;
+    int32 col = guard.wrapPending ? cursorCol : cursorCol - 1;
     if (col < 0)
         return;
     uint64 word = grid.WordAt(cursorBlock, col);
