@@ -13,7 +13,9 @@ CellGrid::CellGrid(int32 rowCount, int32 colCount, int32 historyLimit)
 {
     blocks = uint32(rows);
     cells.reset(new TavCell[size_t(blocks) * size_t(cols)]);
-    rowState.assign(blocks, unstored());
+    rowState.reset(new RowState[blocks]);
+    for (uint32 b = 0; b < blocks; b++)
+        rowState[b] = unstored();
     resetSlots();
 }
 
@@ -72,7 +74,9 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
     const uint32 newBlocks = uint32(newRows) + uint32(withHistory ? newLimit : 0);
 
     std::unique_ptr<TavCell[]> newCells(new TavCell[size_t(newBlocks) * size_t(newCols)]);
-    std::vector<RowState> newState(newBlocks, RowState{0, newCols, kBlankWord});
+    std::unique_ptr<RowState[]> newState(new RowState[newBlocks]());
+    for (int32 r = 0; r < newRows; r++)
+        newState[size_t(r)] = RowState{0, newCols, kBlankWord};
     const int32 keepRows = std::min(newRows, rows - first);
     const int32 keepCols = std::min(newCols, cols);
     for (int32 r = 0; r < keepRows; r++) {
@@ -85,8 +89,7 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
         const size_t to = size_t(newRows) + i;
         const int32 n = std::min(rs.used, newCols);
         std::copy(Cells(kept[i]), Cells(kept[i]) + n, newCells.get() + to * size_t(newCols));
-        newState[to].used = n;
-        newState[to].tail = rs.tail;
+        newState[to] = RowState{n, newCols, rs.tail};
     }
 
     cells.swap(newCells);
@@ -108,7 +111,9 @@ void CellGrid::reserveHistory()
     std::unique_ptr<TavCell[]> grown(new TavCell[(size_t(blocks) + limit) * size_t(cols)]);
     memcpy(static_cast<void*>(grown.get()), cells.get(), screenCells * sizeof(TavCell));
     cells.swap(grown);
-    rowState.resize(size_t(blocks) + limit, unstored());
+    std::unique_ptr<RowState[]> states(new RowState[size_t(blocks) + limit]());
+    memcpy(static_cast<void*>(states.get()), rowState.get(), size_t(blocks) * sizeof(RowState));
+    rowState.swap(states);
     history.Reset(int32(limit), blocks, 0);
     blocks += limit;
 }

@@ -92,6 +92,10 @@ public:
 
     private:
         friend class CellGrid;
+        // All zero: a block that was never a row. Its tail, 0, is no blank
+        // (a blank's character is never 0), so the blanking that makes it a
+        // row counts all its cells unstored.
+        RowState() = default;
         RowState(int32 used, int32 stale, uint64 tail) : used(used), stale(stale), tail(tail) {}
         // Stores the tail over the stale cells before column to, so that a
         // write from there on leaves no unstored cell behind it.
@@ -245,7 +249,8 @@ private:
     // to the start once in so many scrolls.
     std::vector<uint32> rowSlots;
     int32 firstSlot = 0;
-    mutable std::vector<RowState> rowState;  // by block
+    // By block: the screen's rows, then the history's, zero until used.
+    std::unique_ptr<RowState[]> rowState;
     History history;
     bool mayHoldWide = false;
 };

@@ -9,7 +9,9 @@ void History::Reset(int32 newLimit, uint32 firstBlock, int32 kept)
         ring.reset();
         return;
     }
-    ring.reset(new uint32[size_t(limit)]);
-    for (int32 i = 0; i < limit; i++)
-        ring[size_t(i)] = firstBlock + uint32(i);
+    uint32* blocks = new uint32[size_t(limit)];
+    const uint32 n = uint32(limit);
+    for (uint32 i = 0; i < n; i++)
+        blocks[i] = firstBlock + i;
+    ring.reset(blocks);
 }

@@ -144,7 +144,7 @@ void TavScreen::SetScrollRegion(int32 top, int32 bottom)
     if (top < bottom) {
         regionTop = top;
         regionBottom = bottom;
-        updateLineRules();
+        lineRules = uint8((lineRules & ~4) | (wholeRegion() ? 0 : 4));
     }
 }
 
@@ -166,7 +166,7 @@ void TavScreen::ScrollRegion(int32 n)
     if (regionTop == 0 && regionBottom == rows - 1 && (n <= -rows || n >= rows))
         collectBackoff = 0;
     // One row up, as IND and NEL at the bottom scroll, the way of a line feed.
-    if (n == -1 && (lineRules & 4) == 0) {
+    if (n == -1 && (lineRules & 14) == 0) {
         grid.ScrollIntoHistory(blankWord());
         trackCursor();
         return;

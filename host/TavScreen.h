@@ -36,7 +36,7 @@
 #include "host/Utf8.h"
 #include "platform/SupportDefs.h"
 
-class TavScreen : public TavTerminalExtension {
+class TavScreen final : public TavTerminalExtension {
 public:
     // Receives what the emulator sends to the remote computer.
     class Remote {
@@ -329,6 +329,7 @@ private:
     // others to lineFeedCareful: what decides between them is one flag
     // (lineRules) kept by updateFlags.
     void lineFeed();
+    void lineFeedAtBottom();
     void lineFeedCareful();
     // Plain: without margins, which the writers that know it say.
     template <bool Plain>
@@ -380,10 +381,10 @@ private:
     // Only the normal screen's grid has a history to be ready.
     void updateLineRules()
     {
-        const bool intoHistory =
-            grid.HistoryReady() && !marginsSet && regionTop == 0 && regionBottom == grid.Rows() - 1;
-        lineRules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) | (intoHistory ? 0 : 4));
+        lineRules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) | (wholeRegion() ? 0 : 4) |
+                          (grid.HistoryReady() ? 0 : 8));
     }
+    bool wholeRegion() const { return regionTop == 0 && regionBottom == grid.Rows() - 1; }
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
     // as autowrap takes them.
     void writeAsciiRows(const uchar* p, size_t n);
@@ -440,9 +441,11 @@ private:
     int32 marginRight = 0;
     bool marginsSet = false;
     // What sends a line feed the careful way: 1 new-line mode, 2 margins
-    // set, 4 a scroll at the bottom of the region that does not go into a
-    // history whose room is made.
-    uint8 lineRules = 4;
+    // set, 4 a region that is not the whole screen, 8 a screen whose rows
+    // scrolling off do not go into a history with its room made (the
+    // alternate screen, no history, or none made yet). With 4 alone the
+    // region's own scroll is quick too.
+    uint8 lineRules = 8;
     // The rendition of the next character (a cell is it with the character
     // or'ed in), its hyperlink, and the rendition of the blanks of the
     // extension's erases when the pen is in the table.

@@ -106,23 +106,35 @@ template <bool Plain>
     return false;
 }
 
-// At the bottom of the region, with no rule set, the region is the whole
-// screen and its top row goes into the history. Below the region the cursor
-// stops at the last row.
+// Above the bottom of the region the cursor moves down, and below it stops
+// at the last row; with no rule set this makes no call, so that it saves
+// no registers.
 [[gnu::noinline]] void TavScreen::lineFeed()
 {
     if (cursorRow == regionBottom) {
-        if (lineRules != 0) {
-            lineFeedCareful();
-            return;
-        }
+        lineFeedAtBottom();
+        return;
+    }
+    if ((lineRules & 3) != 0) {
+        lineFeedCareful();
+        return;
+    }
+    cursorRow += cursorRow < grid.Rows() - 1 ? 1 : 0;
+    guard.wrapPending = false;
+    trackCursor();
+}
+
+// With no rule set the region is the whole screen and its top row goes into
+// the history; a partial region alone scrolls on its own.
+[[gnu::noinline]] void TavScreen::lineFeedAtBottom()
+{
+    if (lineRules == 0) {
         grid.ScrollIntoHistory(blankWord());
+    } else if ((lineRules & 7) == 4) {
+        grid.ScrollLines(regionTop, regionBottom, -1, blankWord());
     } else {
-        if ((lineRules & 3) != 0) {
-            lineFeedCareful();
-            return;
-        }
-        cursorRow += cursorRow < grid.Rows() - 1 ? 1 : 0;
+        lineFeedCareful();
+        return;
     }
     guard.wrapPending = false;
     trackCursor();
@@ -139,9 +151,11 @@ template <bool Plain>
     guard.wrapPending = false;
     if (cursorRow == regionBottom) {
         if (!marginsSet) {
-            if (scrollsIntoHistory()) {
+            if ((lineRules & 12) == 0) {
+                grid.ScrollIntoHistory(blankWord());
+            } else if (scrollsIntoHistory()) {
                 grid.ScrollUp(1, 1, blankWord());
-                updateFlags();
+                updateLineRules();
             } else {
                 grid.ScrollLines(regionTop, regionBottom, -1, blankWord());
             }
