@@ -159,6 +159,14 @@ public:
     // The edits of a row; cell is a packed cell, columns are in the row.
     // Columns from to to (inclusive) become cell.
     void Fill(uint32 block, int32 from, int32 to, uint64 cell);
+    // Column col becomes cell, stored at once when it was written.
+    void Put(uint32 block, int32 col, uint64 cell)
+    {
+        if (col < rowState[block].used)
+            cellstore::storeWord(Cells(block) + col, cell);
+        else
+            Fill(block, col, col, cell);
+    }
     // Everything from column from on becomes cell.
     void EraseToEnd(uint32 block, int32 from, uint64 cell);
     // The n cells from column from are removed, those after them move

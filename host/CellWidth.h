@@ -30,12 +30,18 @@ struct Table {
 // Built on first use; safe to call from any thread.
 const Table& Widths();
 
-inline int32 Of(const Table& t, uint32 ch)
+// The width of a code point, ch at most U+10FFFF.
+inline int32 OfCharacter(const Table& t, uint32 ch)
 {
-    if (ch < kFirstNotNarrow || ch > 0x10ffff)
+    if (ch < kFirstNotNarrow)
         return 1;
     const uint8* block = t.blocks + size_t(t.blockOf[ch >> 8]) * 64;
     return (block[(ch & 0xff) >> 2] >> ((ch & 3) * 2)) & 3;
+}
+
+inline int32 Of(const Table& t, uint32 ch)
+{
+    return ch > 0x10ffff ? 1 : OfCharacter(t, ch);
 }
 
 inline int32 Of(uint32 ch)

@@ -391,6 +391,13 @@ private:
     // Writes the run of printable ASCII and whole, well-formed UTF-8
     // characters at p; returns where it ends.
     const uchar* writeRun(const uchar* p, const uchar* end);
+    // The same with Unicode widths.
+    const uchar* writeWideRun(const uchar* p, const uchar* end);
+    // Writes the characters at p one at a time through putChar.
+    const uchar* writeEach(const uchar* p, const uchar* end);
+    // Mends what a run cut of wide characters at the ends of the cells from
+    // column from to column to of the cursor row.
+    void mendRun(int32 from, int32 to);
     // Writes the bytes from p to end: text, CR, LF and BEL.
     void writeText(const uchar* p, const uchar* end);
     // The same for a run of printable ASCII first, with no wrap pending,
@@ -455,6 +462,9 @@ private:
     uint32 blankStyled = 0;
     PenTable penTable;
     ClusterTable clusters;
+    // The cluster interned last and its index (kNone: none).
+    Cluster lastClusterKey = {};
+    uint32 lastCluster = ClusterTable::kNone;
     LinkTable links;
     // A collection that freed little leaves the tables alone for so many
     // more misses, so that a peer filling them cannot make every pen cost

@@ -47,6 +47,7 @@ void TavScreen::collect()
     pens.Sweep();
     clusters.Sweep();
     links.Sweep();
+    lastCluster = ClusterTable::kNone;
 }
 
 uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
@@ -66,11 +67,18 @@ uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
     return pens::PackInline(pens::Nearest(pen));
 }
 
+// The same letter and mark come again and again in a text, so the last
+// cluster is kept at hand; only a collection frees what it refers to.
 uint32 TavScreen::internCluster(const Cluster& cluster)
 {
+    if (lastCluster != ClusterTable::kNone && memcmp(&cluster, &lastClusterKey, sizeof cluster) == 0)
+        return lastCluster;
     uint32 index = clusters.Intern(cluster);
-    if (index != ClusterTable::kNone)
+    if (index != ClusterTable::kNone) {
+        lastClusterKey = cluster;
+        lastCluster = index;
         return index;
+    }
     if (collectBackoff != 0) {
         collectBackoff--;
         return ClusterTable::kNone;

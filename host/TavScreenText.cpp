@@ -10,8 +10,15 @@
 //     writeText        the general loop: every kind of byte, split
 //                      characters, controls
 //     writeAsciiRows   a run of printable ASCII across rows
-//     writeRun         a run of UTF-8 characters, decoded in place
+//     writeRun         a run of UTF-8 characters, decoded in place, of
+//                      one cell each or, with Unicode widths, of the cells
+//                      the table gives them
 //     putChar          one character, and everything rare
+//
+// Text within left and right margins goes one character at a time through
+// placeChar (TavScreenWide.cpp). Every other writer that may store over
+// half of a wide character mends the halves it cut at the ends of what it
+// wrote in each row, while the grid may hold any.
 //
 // Each of them keeps the rule of how far a row was written through the
 // row's StartWrite, before it stores cells, and EndWrite after, the latter
@@ -72,8 +79,11 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         p += 3;
         return ch;
     }
-    uint32 ch;
-    if (lead > 0xf4 || end - p < 4 || !DecodeUtf8(p, 4, &ch))
+    if (lead > 0xf4 || end - p < 4 || int8(p[1]) >= -64 || int8(p[2]) >= -64 || int8(p[3]) >= -64)
+        return kNoCharacter;
+    uint32 ch = (uint32(lead & 0x07) << 18) | (uint32(p[1] & 0x3f) << 12) | (uint32(p[2] & 0x3f) << 6) |
+                uint32(p[3] & 0x3f);
+    if (ch < 0x10000 || ch > 0x10ffff)  // overlong, or past the last code point
         return kNoCharacter;
     p += 4;
     return ch;
@@ -238,11 +248,14 @@ void TavScreen::putChar(uint32 ch)
         if (n < room) {
             storeAscii(out, p, n, base);
             wroteWithin(row, col + int32(n));
+            mendWide(cursorBlock, col);
+            mendWide(cursorBlock, col + int32(n));
             return;
         }
         storeAscii(out, p, room, base);
         p += room;
         n -= room;
+        mendWide(cursorBlock, col);
         if (!wraps) {
             // Without autowrap the rest of the run overwrites the last
             // column, where its last character stays.
@@ -264,17 +277,8 @@ void TavScreen::putChar(uint32 ch)
 // character at a time costs a few instructions more.
 const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
 {
-    if (!autowrap()) {
-        // Rare enough for the general way: the last column is written over.
-        while (p < end) {
-            uint32 ch = nextChar(p, end);
-            if (ch == kNoCharacter)
-                break;
-            if (ch != kNotShown)
-                putChar(ch);
-        }
-        return p;
-    }
+    if (!autowrap())
+        return writeEach(p, end);
     // The cursor is out, one past the last cell when a wrap is pending.
     const uint64 base = penWord();
     const int32 cols = grid.Columns();
@@ -311,8 +315,120 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     return p;
 }
 
-// Text within margins or beside wide characters, and every character that
-// may take another width than one.
+// Without autowrap the last column is written over: rare enough for the
+// general way.
+const uchar* TavScreen::writeEach(const uchar* p, const uchar* end)
+{
+    while (p < end) {
+        uint32 ch = nextChar(p, end);
+        if (ch == kNoCharacter)
+            break;
+        if (ch != kNotShown)
+            putChar(ch);
+    }
+    return p;
+}
+
+// The same with Unicode widths: a character takes the cells the table
+// gives it, a wide one both halves, wrapping whole when one cell is left,
+// and a mark joins the cell before through joinMark. Most of a run is
+// narrow characters between wide ones, so those are stored as above and
+// the others tested for after them.
+const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
+{
+    const int32 cols = grid.Columns();
+    // A row of one cell holds a wide character in it.
+    if (!autowrap() || cols < 2)
+        return writeEach(p, end);
+    const uint64 base = penWord();
+    const cellwidth::Table& table = *widths;
+    // Halves of wide characters that the run cuts at the ends of what it
+    // writes in a row need mending only when the grid held any before it.
+    const bool mend = grid.MayHoldWide();
+    bool wroteWide = false;
+    // The cursor row's cells from first to out are written, and from
+    // rowFirst on in the row as a whole (marks split a row's cells); out is
+    // one past the last cell when a wrap is pending.
+    CellGrid::RowState* row;
+    TavCell* line;
+    TavCell* lastCell;
+    TavCell* out;
+    TavCell* first;
+    TavCell* rowFirst;
+    auto open = [&] {
+        row = &grid.State(cursorBlock);
+        line = cursorLine;
+        lastCell = line + cols - 1;
+        out = guard.wrapPending ? lastCell + 1 : line + cursorCol;
+        first = out;
+        openCursorRow();
+    };
+    auto commit = [&] {
+        if (out > first)
+            wroteTo(*row, int32(out - line), cols, true);
+    };
+    // The end of the run's cells in a row.
+    auto finish = [&] {
+        commit();
+        if (mend && out > rowFirst)
+            mendRun(int32(rowFirst - line), int32(out - line));
+    };
+    open();
+    rowFirst = first;
+    while (p < end) {
+        uint32 ch = nextChar(p, end);
+        if (ch >= kNotShown) {
+            if (ch == kNoCharacter)
+                break;
+            continue;
+        }
+        const int32 width = cellwidth::OfCharacter(table, ch);
+        if (width == 0) {
+            // The mark finds its cell from the cursor, which goes where the
+            // run has got to first.
+            commit();
+            joinMark(ch);
+            open();
+            continue;
+        }
+        // A wide character wraps whole from the last cell.
+        if (out + width > lastCell + 1) {
+            finish();
+            cursorCol = 0;
+            lineFeed();
+            open();
+            rowFirst = first;
+        }
+        if (width == 1) {
+            storeWord(out, base | ch);
+            out++;
+        } else {
+            storeWord(out, base | CELL_WIDE_LEFT | ch);
+            storeWord(out + 1, base | CELL_WIDE_RIGHT);
+            out += 2;
+            wroteWide = true;
+        }
+    }
+    finish();
+    if (wroteWide) {
+        grid.SetMayHoldWide();
+        guard.care |= 2;
+    }
+    return p;
+}
+
+// The cells of the cursor row from column from to column to were written
+// over: a wide character whose other half lies on either side of them is
+// cut, and that half becomes a blank.
+void TavScreen::mendRun(int32 from, int32 to)
+{
+    if (from > 0 && IsWideLeft(uint32(grid.WordAt(cursorBlock, from - 1))))
+        mendWideAt(cursorBlock, from);
+    if (to < grid.Columns() && IsWideRight(uint32(grid.WordAt(cursorBlock, to))))
+        mendWideAt(cursorBlock, to);
+}
+
+// Text within margins.
 const uchar* TavScreen::writeCareful(const uchar* p, const uchar* end)
 {
     while (p < end) {
@@ -411,7 +527,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         }
         uchar b = *p;
         if (isPrintable(b)) {
-            if (careful()) {
+            if (marginsSet) {
                 p = writeCareful(p, end);
                 continue;
             }
@@ -433,9 +549,12 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
                 continue;
             }
             // A run of whole UTF-8 characters: decoded in place and stored
-            // straight into the row, or placed one at a time when they may
-            // take other widths than one.
-            const uchar* q = unicodeWidths || careful() ? writeCareful(p, end) : writeRun(p, end);
+            // straight into the row, or placed one at a time within margins.
+            // The narrow runs beside wide characters, after the extension
+            // was used, mend halves one character at a time too.
+            const uchar* q = marginsSet || (careful() && !unicodeWidths) ? writeCareful(p, end)
+                             : unicodeWidths                             ? writeWideRun(p, end)
+                                                                         : writeRun(p, end);
             if (q == p)
                 q = brokenSequence(p, end);
             p = q;

@@ -86,5 +86,5 @@ void TavScreen::joinMark(uint32 mark)
     uint32 index = internCluster(cluster);
     if (index == ClusterTable::kNone)
         return;
-    grid.Fill(cursorBlock, col, col, (word & ~uint64(0xffffffff)) | (ch & CELL_WIDE_MASK) | CELL_CLUSTER | index);
+    grid.Put(cursorBlock, col, (word & ~uint64(0xffffffff)) | (ch & CELL_WIDE_MASK) | CELL_CLUSTER | index);
 }

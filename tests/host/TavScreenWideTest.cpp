@@ -165,6 +165,60 @@ TEST(TavScreenWide, SplitWideCharacterKeepsItsWidth)
     EXPECT_EQ(FormatText(s), "a中b\ncursor 0 4\n");
 }
 
+// A whole write goes through the runs, and the same bytes written one at a
+// time complete every character of more than one byte in a write of its
+// own, placed one at a time: both ways leave the same cells and cursor,
+// for text of every width written over what was there, on screens of one
+// to twelve columns, with and without autowrap.
+TEST(TavScreenWide, RunsAgreeWithCharactersPlacedOneAtATime)
+{
+    const char* const pieces[] = {"a", "word ", "中", "文字", "👍", "🏽", "\u0301", "\u200d", "\ufe0f",
+                                  "é", "\r\n", "\r", "ひらがな", "x\u0302", "\u0378"};
+    const size_t count = sizeof pieces / sizeof pieces[0];
+    uint32 seed = 7;
+    auto next = [&seed](uint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto cells = [](const TavScreen& s) {
+        std::string out;
+        for (int32 r = 0; r < s.Rows(); r++) {
+            for (int32 c = 0; c < s.Columns(); c++) {
+                const TavCell& cell = s.Row(r)[c];
+                out += char('0' + TavScreen::CellHalf(cell));
+                s.AppendCellText(out, cell);
+                out += '|';
+            }
+            out += '\n';
+        }
+        return out + std::to_string(s.CursorRow()) + "," + std::to_string(s.CursorColumn()) +
+               (s.WrapPending() ? " wrap" : "");
+    };
+    for (int32 round = 0; round < 240; round++) {
+        const int32 cols = 1 + round % 12;
+        const uint32 modes = round % 5 == 4 ? uint32(TavTerminalInterface::MODE_NO_AUTOWRAP) : 0u;
+        TavScreen whole(3, cols), single(3, cols);
+        for (TavScreen* s : {&whole, &single}) {
+            s->UseExtension(1);
+            s->SetModeFlags(modes);
+        }
+        for (int32 step = 0; step < 10; step++) {
+            if (next(3) == 0) {
+                int32 row = int32(next(3)), col = int32(next(uint32(cols)));
+                whole.SetCursor(row, col);
+                single.SetCursor(row, col);
+            }
+            std::string text;
+            for (uint32 k = 0, n = 1 + next(6); k < n; k++)
+                text += pieces[next(count)];
+            write(whole, text);
+            for (char byte : text)
+                write(single, std::string(1, byte));
+            ASSERT_EQ(cells(whole), cells(single)) << "round " << round << " step " << step << ": " << text;
+        }
+    }
+}
+
 // The table gives glibc's answer for every code point (unprintable ones in
 // one cell), so no cursor position after any character parts from what a
 // program computed.
