@@ -395,9 +395,17 @@ private:
     const uchar* writeWideRun(const uchar* p, const uchar* end);
     // Writes the characters at p one at a time through putChar.
     const uchar* writeEach(const uchar* p, const uchar* end);
-    // Mends what a run cut of wide characters at the ends of the cells from
-    // column from to column to of the cursor row.
-    void mendRun(int32 from, int32 to);
+    // The cells of the cursor row from column from to column to were written
+    // over: a wide character whose other half lies on either side of them is
+    // cut, and that half becomes a blank. Only the cells on either side are
+    // read, not the ones just stored.
+    void mendRun(int32 from, int32 to)
+    {
+        if (from > 0 && IsWideLeft(uint32(grid.WordAt(cursorBlock, from - 1))))
+            mendWideAt(cursorBlock, from);
+        if (to < grid.Columns() && IsWideRight(uint32(grid.WordAt(cursorBlock, to))))
+            mendWideAt(cursorBlock, to);
+    }
     // Writes the bytes from p to end: text, CR, LF and BEL.
     void writeText(const uchar* p, const uchar* end);
     // The same for a run of printable ASCII first, with no wrap pending,

@@ -71,10 +71,13 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         return ch < 0xa0 ? kNotShown : ch;
     }
     if (lead < 0xf0) {
-        if (end - p < 3 || int8(p[1]) >= -64 || int8(p[2]) >= -64)
+        // Both continuation bytes at once: each is 10xxxxxx.
+        uint16 next;
+        if (end - p < 3 || (memcpy(&next, p + 1, 2), (next & 0xc0c0) != 0x8080))
             return kNoCharacter;
         uint32 ch = (uint32(lead & 0x0f) << 12) | (uint32(p[1] & 0x3f) << 6) | uint32(p[2] & 0x3f);
-        if (ch < 0x800 || (ch >= 0xd800 && ch <= 0xdfff))  // overlong, or a surrogate
+        // Neither overlong (below U+0800) nor a surrogate (U+D800 to U+DFFF).
+        if (ch - 0x800 >= 0xd800 - 0x800 && ch - 0xe000 >= 0x10000 - 0xe000)
             return kNoCharacter;
         p += 3;
         return ch;
@@ -248,24 +251,21 @@ void TavScreen::putChar(uint32 ch)
         if (n < room) {
             storeAscii(out, p, n, base);
             wroteWithin(row, col + int32(n));
-            mendWide(cursorBlock, col);
-            mendWide(cursorBlock, col + int32(n));
+            if (grid.MayHoldWide())
+                mendRun(col, col + int32(n));
             return;
         }
         storeAscii(out, p, room, base);
         p += room;
         n -= room;
-        mendWide(cursorBlock, col);
-        if (!wraps) {
-            // Without autowrap the rest of the run overwrites the last
-            // column, where its last character stays.
-            if (n != 0)
-                storeWord(out + room - 1, base | p[n - 1]);
-            wroteRow(row, grid.Columns(), false);
-            return;
-        }
-        wroteRow(row, grid.Columns(), true);
-        if (n == 0)
+        // Without autowrap the rest of the run overwrites the last column,
+        // where its last character stays.
+        if (!wraps && n != 0)
+            storeWord(out + room - 1, base | p[n - 1]);
+        wroteRow(row, grid.Columns(), wraps);
+        if (grid.MayHoldWide())
+            mendRun(col, grid.Columns());
+        if (!wraps || n == 0)
             return;
     }
 }
@@ -373,9 +373,27 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
         if (mend && out > rowFirst)
             mendRun(int32(rowFirst - line), int32(out - line));
     };
+    auto wrap = [&] {
+        finish();
+        cursorCol = 0;
+        lineFeed();
+        open();
+        rowFirst = first;
+    };
     open();
     rowFirst = first;
     while (p < end) {
+        // Printable ASCII, most of the characters between the wide ones,
+        // takes a cell without decoding.
+        const uchar lead = *p;
+        if (isPrintable(lead)) {
+            if (out > lastCell)
+                wrap();
+            storeWord(out, base | lead);
+            out++;
+            p++;
+            continue;
+        }
         uint32 ch = nextChar(p, end);
         if (ch >= kNotShown) {
             if (ch == kNoCharacter)
@@ -392,13 +410,8 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
             continue;
         }
         // A wide character wraps whole from the last cell.
-        if (out + width > lastCell + 1) {
-            finish();
-            cursorCol = 0;
-            lineFeed();
-            open();
-            rowFirst = first;
-        }
+        if (out + width > lastCell + 1)
+            wrap();
         if (width == 1) {
             storeWord(out, base | ch);
             out++;
@@ -415,17 +428,6 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
         guard.care |= 2;
     }
     return p;
-}
-
-// The cells of the cursor row from column from to column to were written
-// over: a wide character whose other half lies on either side of them is
-// cut, and that half becomes a blank.
-void TavScreen::mendRun(int32 from, int32 to)
-{
-    if (from > 0 && IsWideLeft(uint32(grid.WordAt(cursorBlock, from - 1))))
-        mendWideAt(cursorBlock, from);
-    if (to < grid.Columns() && IsWideRight(uint32(grid.WordAt(cursorBlock, to))))
-        mendWideAt(cursorBlock, to);
 }
 
 // Text within margins.
