@@ -18,6 +18,7 @@ TavScreen::TavScreen(int32 rowCount, int32 colCount)
     colors[COLOR_BACKGROUND] = palette::kDefaultBackground;
     colors[COLOR_CURSOR] = palette::kDefaultCursor;
     clipboardData.reserve(4096);
+    forgetRecentClusters();
     trackCursor();
 }
 

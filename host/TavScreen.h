@@ -286,6 +286,18 @@ private:
     // Frees the table entries that no cell, pen or history row refers to.
     void collect();
     uint32 internCluster(const Cluster& cluster);
+    void forgetRecentClusters()
+    {
+        for (RecentCluster& r : recentClusters)
+            r = {0, 0, ClusterTable::kNone};
+    }
+    static uint32 recentSlot(uint32 base, uint32 mark) { return ((base << 2) ^ mark) % kRecentClusters; }
+    // The cluster of base and one mark if it is at hand, else kNone.
+    uint32 recentCluster(uint32 base, uint32 mark) const
+    {
+        const RecentCluster& r = recentClusters[recentSlot(base, mark)];
+        return r.base == base && r.mark == mark ? r.index : ClusterTable::kNone;
+    }
     // Finds the cursor row's cells again, after the cursor moved to another
     // row or the rows were moved.
     void trackCursor()
@@ -470,9 +482,16 @@ private:
     uint32 blankStyled = 0;
     PenTable penTable;
     ClusterTable clusters;
-    // The cluster interned last and its index (kNone: none).
-    Cluster lastClusterKey = {};
-    uint32 lastCluster = ClusterTable::kNone;
+    // The same letters and marks come again and again in a text, so the
+    // clusters of one mark interned last are kept at hand, by a hash of
+    // the two; only a collection frees what they refer to, and forgets them.
+    struct RecentCluster {
+        uint32 base;
+        uint32 mark;
+        uint32 index;  // kNone: none
+    };
+    static constexpr uint32 kRecentClusters = 64;
+    RecentCluster recentClusters[kRecentClusters] = {};
     LinkTable links;
     // A collection that freed little leaves the tables alone for so many
     // more misses, so that a peer filling them cannot make every pen cost

@@ -47,7 +47,7 @@ void TavScreen::collect()
     pens.Sweep();
     clusters.Sweep();
     links.Sweep();
-    lastCluster = ClusterTable::kNone;
+    forgetRecentClusters();
 }
 
 uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
@@ -67,16 +67,18 @@ uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
     return pens::PackInline(pens::Nearest(pen));
 }
 
-// The same letter and mark come again and again in a text, so the last
-// cluster is kept at hand; only a collection frees what it refers to.
 uint32 TavScreen::internCluster(const Cluster& cluster)
 {
-    if (lastCluster != ClusterTable::kNone && memcmp(&cluster, &lastClusterKey, sizeof cluster) == 0)
-        return lastCluster;
+    const bool oneMark = cluster.marks[1] == 0;
+    if (oneMark) {
+        uint32 index = recentCluster(cluster.base, cluster.marks[0]);
+        if (index != ClusterTable::kNone)
+            return index;
+    }
     uint32 index = clusters.Intern(cluster);
     if (index != ClusterTable::kNone) {
-        lastClusterKey = cluster;
-        lastCluster = index;
+        if (oneMark)
+            recentClusters[recentSlot(cluster.base, cluster.marks[0])] = {cluster.base, cluster.marks[0], index};
         return index;
     }
     if (collectBackoff != 0) {

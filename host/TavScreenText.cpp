@@ -344,7 +344,7 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
     const cellwidth::Table& table = *widths;
     // Halves of wide characters that the run cuts at the ends of what it
     // writes in a row need mending only when the grid held any before it.
-    const bool mend = grid.MayHoldWide();
+    bool mend = grid.MayHoldWide();
     bool wroteWide = false;
     // The cursor row's cells from first to out are written, and from
     // rowFirst on in the row as a whole (marks split a row's cells); out is
@@ -396,14 +396,41 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
         }
         uint32 ch = nextChar(p, end);
         if (ch >= kNotShown) {
-            if (ch == kNoCharacter)
-                break;
-            continue;
+            if (ch == kNotShown)
+                continue;
+            // The lines of a text end in CR LF; the run goes on after them,
+            // and writes over the wide characters it wrote itself after a CR.
+            if (lead == '\r' || lead == '\n') {
+                finish();
+                p++;
+                if (lead == '\r')
+                    carriageReturn<true>();
+                else
+                    lineFeed();
+                mend |= wroteWide;
+                open();
+                rowFirst = first;
+                continue;
+            }
+            break;
         }
         const int32 width = cellwidth::OfCharacter(table, ch);
         if (width == 0) {
-            // The mark finds its cell from the cursor, which goes where the
-            // run has got to first.
+            // A mark after a character of this run that carries none joins
+            // it here when the cluster is at hand; the others find their
+            // cell from the cursor, which goes where the run has got to
+            // first, and may need the tables collected.
+            if (out > first) {
+                TavCell* cell = IsWideRight(out[-1].ch) ? out - 2 : out - 1;
+                const uint32 at = cell->ch;
+                if ((at & CELL_CLUSTER) == 0) {
+                    const uint32 index = recentCluster(at & CELL_CODE_MASK, ch);
+                    if (index != ClusterTable::kNone) {
+                        cell->ch = (at & CELL_WIDE_MASK) | CELL_CLUSTER | index;
+                        continue;
+                    }
+                }
+            }
             commit();
             joinMark(ch);
             open();
@@ -534,6 +561,12 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
                 continue;
             }
             size_t n = printableRun(p, size_t(end - p));
+            // With Unicode widths, text of other characters than ASCII
+            // goes on in one run, the ASCII among it too.
+            if (unicodeWidths && p + n < end && p[n] >= 0xc2) {
+                p = writeWideRun(p, end);
+                continue;
+            }
             writeAsciiRows(p, n);
             p += n;
             continue;

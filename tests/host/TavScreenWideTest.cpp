@@ -173,7 +173,7 @@ TEST(TavScreenWide, SplitWideCharacterKeepsItsWidth)
 TEST(TavScreenWide, RunsAgreeWithCharactersPlacedOneAtATime)
 {
     const char* const pieces[] = {"a", "word ", "中", "文字", "👍", "🏽", "\u0301", "\u200d", "\ufe0f",
-                                  "é", "\r\n", "\r", "ひらがな", "x\u0302", "\u0378"};
+                                  "é", "\r\n", "\r", "\n", "ひらがな", "x\u0302", "\u0378"};
     const size_t count = sizeof pieces / sizeof pieces[0];
     uint32 seed = 7;
     auto next = [&seed](uint32 n) {
@@ -194,7 +194,7 @@ TEST(TavScreenWide, RunsAgreeWithCharactersPlacedOneAtATime)
         return out + std::to_string(s.CursorRow()) + "," + std::to_string(s.CursorColumn()) +
                (s.WrapPending() ? " wrap" : "");
     };
-    for (int32 round = 0; round < 240; round++) {
+    for (int32 round = 0; round < 600; round++) {
         const int32 cols = 1 + round % 12;
         const uint32 modes = round % 5 == 4 ? uint32(TavTerminalInterface::MODE_NO_AUTOWRAP) : 0u;
         TavScreen whole(3, cols), single(3, cols);
