@@ -44,9 +44,8 @@ Table* build()
     auto* table = new Table;
     std::vector<uint8> blocks;
     Utf8Locale utf8;
-    uint8 block[64];
+    uint8 block[256];
     for (uint32 b = 0; b < (0x110000 >> 8); b++) {
-        memset(block, 0, sizeof block);
         for (uint32 i = 0; i < 256; i++) {
             uint32 ch = b << 8 | i;
             int w = 1;
@@ -57,13 +56,13 @@ Table* build()
                 if (w < 0 || w > 2)
                     w = 1;
             }
-            block[i >> 2] |= uint8(w << ((i & 3) * 2));
+            block[i] = uint8(w);
         }
-        size_t n = blocks.size() / 64, k = 0;
-        while (k < n && memcmp(&blocks[k * 64], block, 64) != 0)
+        size_t n = blocks.size() / sizeof block, k = 0;
+        while (k < n && memcmp(&blocks[k * sizeof block], block, sizeof block) != 0)
             k++;
         if (k == n)
-            blocks.insert(blocks.end(), block, block + 64);
+            blocks.insert(blocks.end(), block, block + sizeof block);
         table->blockOf[b] = uint16(k);
     }
     auto* stored = new uint8[blocks.size()];

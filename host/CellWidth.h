@@ -10,7 +10,8 @@
 //     2   the wide East Asian characters and the emoji shown as pictures
 //
 // Controls never reach the table. The lookup is two loads: a block of 256
-// code points picks one of the distinct blocks, which holds two bits each.
+// code points picks one of the distinct blocks (about a hundred), which
+// holds a byte each, so that a run of text finds a width with no shifts.
 #ifndef TAV_HOST_CELL_WIDTH_H
 #define TAV_HOST_CELL_WIDTH_H
 
@@ -23,7 +24,7 @@ constexpr uint32 kFirstNotNarrow = 0x300;
 
 struct Table {
     uint16 blockOf[0x110000 >> 8];
-    // Four code points a byte, two bits each; sized for the blocks found.
+    // 256 widths a block; sized for the blocks found.
     const uint8* blocks;
 };
 
@@ -35,8 +36,7 @@ inline int32 OfCharacter(const Table& t, uint32 ch)
 {
     if (ch < kFirstNotNarrow)
         return 1;
-    const uint8* block = t.blocks + size_t(t.blockOf[ch >> 8]) * 64;
-    return (block[(ch & 0xff) >> 2] >> ((ch & 3) * 2)) & 3;
+    return t.blocks[size_t(t.blockOf[ch >> 8]) << 8 | (ch & 0xff)];
 }
 
 inline int32 Of(const Table& t, uint32 ch)
