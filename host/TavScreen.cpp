@@ -145,7 +145,7 @@ void TavScreen::SetScrollRegion(int32 top, int32 bottom)
     if (top < bottom) {
         regionTop = top;
         regionBottom = bottom;
-        lineRules = uint8((lineRules & ~4) | (wholeRegion() ? 0 : 4));
+        lineRules.partialRegion = wholeRegion() ? 0 : 1;
     }
 }
 
@@ -167,7 +167,7 @@ void TavScreen::ScrollRegion(int32 n)
     if (regionTop == 0 && regionBottom == rows - 1 && (n <= -rows || n >= rows))
         collectBackoff = 0;
     // One row up, as IND and NEL at the bottom scroll, the way of a line feed.
-    if (n == -1 && (lineRules & 14) == 0) {
+    if (n == -1 && (lineRules.rules & 6) == 0 && lineRules.partialRegion == 0) {
         grid.ScrollIntoHistory(blankWord());
         trackCursor();
         return;

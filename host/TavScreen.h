@@ -393,8 +393,14 @@ private:
     // Only the normal screen's grid has a history to be ready.
     void updateLineRules()
     {
-        lineRules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) | (wholeRegion() ? 0 : 4) |
-                          (grid.HistoryReady() ? 0 : 8));
+        lineRules.rules = uint8((newLineMode ? 1 : 0) | (marginsSet ? 2 : 0) | (grid.HistoryReady() ? 0 : 4));
+        lineRules.partialRegion = wholeRegion() ? 0 : 1;
+    }
+    bool quickLineFeed() const
+    {
+        uint16 word;
+        memcpy(&word, &lineRules, sizeof word);
+        return word == 0;
     }
     bool wholeRegion() const { return regionTop == 0 && regionBottom == grid.Rows() - 1; }
     // Writes n bytes of printable ASCII at p from the cursor on, across rows
@@ -467,12 +473,17 @@ private:
     int32 marginLeft = 0;
     int32 marginRight = 0;
     bool marginsSet = false;
-    // What sends a line feed the careful way: 1 new-line mode, 2 margins
-    // set, 4 a region that is not the whole screen, 8 a screen whose rows
-    // scrolling off do not go into a history with its room made (the
-    // alternate screen, no history, or none made yet). With 4 alone the
-    // region's own scroll is quick too.
-    uint8 lineRules = 8;
+    // What sends a line feed the careful way, side by side so that a line
+    // feed at the bottom tests both with one load (quickLineFeed). rules:
+    // 1 new-line mode, 2 margins set, 4 a screen whose rows scrolling off
+    // do not go into a history with its room made (the alternate screen,
+    // no history, or none made yet); partialRegion: the region is not the
+    // whole screen, and scrolls on its own.
+    struct LineRules {
+        uint8 rules = 4;
+        uint8 partialRegion = 0;
+    } lineRules;
+    static_assert(sizeof(LineRules) == sizeof(uint16), "the line rules are one half-word");
     // The rendition of the next character (a cell is it with the character
     // or'ed in), its hyperlink, and the rendition of the blanks of the
     // extension's erases when the pen is in the table.

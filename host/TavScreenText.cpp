@@ -128,7 +128,7 @@ template <bool Plain>
         lineFeedAtBottom();
         return;
     }
-    if ((lineRules & 3) != 0) {
+    if ((lineRules.rules & 3) != 0) {
         lineFeedCareful();
         return;
     }
@@ -137,13 +137,13 @@ template <bool Plain>
     trackCursor();
 }
 
-// With no rule set the region is the whole screen and its top row goes into
-// the history; a partial region alone scrolls on its own.
+// A region of the whole screen scrolls its top row into the history, with
+// no rule set; a partial region scrolls on its own.
 [[gnu::noinline]] void TavScreen::lineFeedAtBottom()
 {
-    if (lineRules == 0) {
+    if (quickLineFeed()) {
         grid.ScrollIntoHistory(blankWord());
-    } else if ((lineRules & 7) == 4) {
+    } else if ((lineRules.rules & 3) == 0 && lineRules.partialRegion != 0) {
         grid.ScrollLines(regionTop, regionBottom, -1, blankWord());
     } else {
         lineFeedCareful();
@@ -164,7 +164,7 @@ template <bool Plain>
     guard.wrapPending = false;
     if (cursorRow == regionBottom) {
         if (!marginsSet) {
-            if ((lineRules & 12) == 0) {
+            if ((lineRules.rules & 4) == 0 && lineRules.partialRegion == 0) {
                 grid.ScrollIntoHistory(blankWord());
             } else if (scrollsIntoHistory()) {
                 grid.ScrollUp(1, 1, blankWord());
