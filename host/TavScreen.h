@@ -5,8 +5,9 @@
 // rows scrolled off the top, and what the host is told (cursor shape,
 // report modes, clipboard).
 //
-// The cells are a CellGrid (host/CellGrid.h), a second one for the
-// alternate screen. Text is decoded from UTF-8 as it arrives, a character
+// The cells are a CellGrid (host/CellGrid.h), which also keeps the rows
+// scrolled into the history, and a second one for the alternate screen,
+// which keeps none. Text is decoded from UTF-8 as it arrives, a character
 // split over two writes included; a byte that does not start a well-formed
 // sequence is shown as the Latin-1 character of the same value, since an
 // 8-bit remote host may send those. Every character takes one cell, as on
@@ -15,9 +16,10 @@
 // the cell before them (host/CellWidth.h).
 //
 // TavScreen.cpp holds the terminal's state and its edits, TavScreenText.cpp
-// the writing of text, TavScreenWide.cpp the writing of characters of
-// other widths and within margins, TavScreenExtension.cpp the extension's
-// operations and TavScreenTables.cpp the cells' tables and history.
+// the writing of text, TavScreenWide.cpp the writing of one character at a
+// time (within margins, split over writes) and of marks,
+// TavScreenExtension.cpp the extension's operations and TavScreenTables.cpp
+// the cells' tables.
 #ifndef TAV_HOST_TAV_SCREEN_H
 #define TAV_HOST_TAV_SCREEN_H
 

@@ -10,9 +10,11 @@
 //     writeText        the general loop: every kind of byte, split
 //                      characters, controls
 //     writeAsciiRows   a run of printable ASCII across rows
-//     writeRun         a run of UTF-8 characters, decoded in place, of
-//                      one cell each or, with Unicode widths, of the cells
-//                      the table gives them
+//     writeRun         a run of UTF-8 characters, decoded in place, one
+//                      cell each
+//     writeWideRun     the same with Unicode widths: each character takes
+//                      the cells the table gives it, and the run goes on
+//                      across CR and LF
 //     putChar          one character, and everything rare
 //
 // Text within left and right margins goes one character at a time through

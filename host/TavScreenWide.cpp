@@ -1,7 +1,8 @@
 // One character at a time, for what the runs of TavScreenText.cpp leave
-// out: characters of two cells and of none, and text within left and right
-// margins. A wide character wraps whole, and writing over half of one
-// blanks the other half, as on xterm.
+// out: text within left and right margins, characters completed by a later
+// write, and marks that a run cannot join on its own. A wide character
+// wraps whole, and writing over half of one blanks the other half, as on
+// xterm.
 #include "host/TavScreen.h"
 
 void TavScreen::placeChar(uint32 ch, int32 width)
