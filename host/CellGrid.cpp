@@ -9,10 +9,10 @@ using cellstore::fillCells;
 // The cells are left as they come: every row starts with none of its blanks
 // stored, so that the pages of a screen are touched as it is used.
 CellGrid::CellGrid(int32 rowCount, int32 colCount, int32 historyLimit)
-    : rows(ClampDimension(rowCount)), cols(ClampDimension(colCount)), history(historyLimit)
+    : rows(ClampDimension(rowCount)), cols(ClampDimension(colCount)), stride(cols), history(historyLimit)
 {
     blocks = uint32(rows);
-    cells.reset(new TavCell[size_t(blocks) * size_t(cols)]);
+    cells.reset(new TavCell[size_t(blocks) * size_t(stride)]);
     rowState.reset(new RowState[blocks]);
     for (uint32 b = 0; b < blocks; b++)
         rowState[b] = unstored();
@@ -24,6 +24,7 @@ void CellGrid::Swap(CellGrid& other)
     std::swap(rows, other.rows);
     std::swap(cols, other.cols);
     cells.swap(other.cells);
+    std::swap(stride, other.stride);
     std::swap(blocks, other.blocks);
     rowSlots.swap(other.rowSlots);
     std::swap(firstSlot, other.firstSlot);
@@ -60,8 +61,10 @@ void CellGrid::SetHistoryLimit(int32 limit)
 
 // Not on the way of received bytes: the host changes the size or the limit.
 // The screen's rows that stay are copied out whole, and the history's rows
-// as far as they were written; a history that was set up stays so, and one
-// that was not is set up only when it has rows to keep.
+// as far as they were written, all of their cells, so that a screen made
+// narrower and wider again shows them as they were; a history that was set
+// up stays so, and one that was not is set up only when it has rows to
+// keep.
 void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first, int32 keep)
 {
     std::vector<uint32> kept;
@@ -72,8 +75,11 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
         kept.erase(kept.begin(), kept.end() - newLimit);
     const bool withHistory = newLimit > 0 && (history.Ready() || !kept.empty());
     const uint32 newBlocks = uint32(newRows) + uint32(withHistory ? newLimit : 0);
+    int32 newStride = newCols;
+    for (uint32 b : kept)
+        newStride = std::max(newStride, rowState[b].used);
 
-    std::unique_ptr<TavCell[]> newCells(new TavCell[size_t(newBlocks) * size_t(newCols)]);
+    std::unique_ptr<TavCell[]> newCells(new TavCell[size_t(newBlocks) * size_t(newStride)]);
     std::unique_ptr<RowState[]> newState(new RowState[newBlocks]());
     for (int32 r = 0; r < newRows; r++)
         newState[size_t(r)] = RowState{0, newCols, kBlankWord};
@@ -81,15 +87,14 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
     const int32 keepCols = std::min(newCols, cols);
     for (int32 r = 0; r < keepRows; r++) {
         const TavCell* from = Row(r + first);
-        std::copy(from, from + keepCols, newCells.get() + size_t(r) * size_t(newCols));
+        std::copy(from, from + keepCols, newCells.get() + size_t(r) * size_t(newStride));
         newState[size_t(r)].used = keepCols;
     }
     for (size_t i = 0; i < kept.size(); i++) {
         const RowState& rs = rowState[kept[i]];
         const size_t to = size_t(newRows) + i;
-        const int32 n = std::min(rs.used, newCols);
-        std::copy(Cells(kept[i]), Cells(kept[i]) + n, newCells.get() + to * size_t(newCols));
-        newState[to] = RowState{n, newCols, rs.tail};
+        std::copy(Cells(kept[i]), Cells(kept[i]) + rs.used, newCells.get() + to * size_t(newStride));
+        newState[to] = RowState{rs.used, newStride, rs.tail};
     }
 
     cells.swap(newCells);
@@ -97,6 +102,7 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
     blocks = newBlocks;
     rows = newRows;
     cols = newCols;
+    stride = newStride;
     resetSlots();
     if (withHistory)
         history.Reset(newLimit, uint32(newRows), int32(kept.size()));
@@ -107,8 +113,8 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
 void CellGrid::reserveHistory()
 {
     const uint32 limit = uint32(history.Limit());
-    const size_t screenCells = size_t(blocks) * size_t(cols);
-    std::unique_ptr<TavCell[]> grown(new TavCell[(size_t(blocks) + limit) * size_t(cols)]);
+    const size_t screenCells = size_t(blocks) * size_t(stride);
+    std::unique_ptr<TavCell[]> grown(new TavCell[(size_t(blocks) + limit) * size_t(stride)]);
     memcpy(static_cast<void*>(grown.get()), cells.get(), screenCells * sizeof(TavCell));
     cells.swap(grown);
     std::unique_ptr<RowState[]> states(new RowState[size_t(blocks) + limit]());
@@ -123,7 +129,7 @@ History::Line CellGrid::HistoryRow(int32 back) const
     if (back < 1 || back > history.Size())
         return History::Line{nullptr, 0, kDefaultBlank};
     uint32 b = history.Block(back);
-    const TavCell* line = cells.get() + size_t(b) * size_t(cols);
+    const TavCell* line = cells.get() + size_t(b) * size_t(stride);
     const RowState& rs = rowState[b];
     // Trailing cells that are the tail are not the row's own.
     int32 length = rs.used;
@@ -136,13 +142,13 @@ size_t CellGrid::HistoryBytes() const
 {
     if (!history.Ready())
         return 0;
-    return size_t(history.Limit()) * (size_t(cols) * sizeof(TavCell) + sizeof(RowState)) + history.Bytes();
+    return size_t(history.Limit()) * (size_t(stride) * sizeof(TavCell) + sizeof(RowState)) + history.Bytes();
 }
 
 void CellGrid::settle(uint32 b) const
 {
     RowState& rs = rowState[b];
-    fillCells(cells.get() + size_t(b) * size_t(cols) + size_t(rs.used), size_t(rs.stale - rs.used), rs.tail);
+    fillCells(cells.get() + size_t(b) * size_t(stride) + size_t(rs.used), size_t(rs.stale - rs.used), rs.tail);
     rs.stale = rs.used;
 }
 

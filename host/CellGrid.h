@@ -57,7 +57,7 @@ public:
     void Resize(int32 rows, int32 cols, int32 first, int32 keep);
 
     uint32 Block(int32 row) const { return rowSlots[size_t(firstSlot) + size_t(row)]; }
-    TavCell* Cells(uint32 block) { return cells.get() + size_t(block) * size_t(cols); }
+    TavCell* Cells(uint32 block) { return cells.get() + size_t(block) * size_t(stride); }
     // The cells of a screen row. Its blanks not yet stored are stored first,
     // so that reading a row is not safe at the same time as reading another.
     const TavCell* Row(int32 row) const
@@ -65,7 +65,7 @@ public:
         uint32 b = Block(row);
         if (rowState[b].stale > rowState[b].used)
             settle(b);
-        return cells.get() + size_t(b) * size_t(cols);
+        return cells.get() + size_t(b) * size_t(stride);
     }
 
     // How far a row was written: the cells from column used on are all
@@ -114,7 +114,7 @@ public:
     uint64 WordAt(uint32 block, int32 col) const
     {
         const RowState& rs = rowState[block];
-        return col >= rs.used ? rs.tail : packCell(cells[size_t(block) * size_t(cols) + size_t(col)]);
+        return col >= rs.used ? rs.tail : packCell(cells[size_t(block) * size_t(stride) + size_t(col)]);
     }
     // The cells of a row, every one of them stored, for edits that move
     // cells about in it.
@@ -136,7 +136,7 @@ public:
     Written WrittenPart(int32 row) const
     {
         uint32 b = Block(row);
-        return Written{cells.get() + size_t(b) * size_t(cols), rowState[b].used, rowState[b].tail};
+        return Written{cells.get() + size_t(b) * size_t(stride), rowState[b].used, rowState[b].tail};
     }
     // Calls visit(word) for every cell that a row of the screen reads as,
     // stored or not, and ForEachHistoryWord for those of the history's rows.
@@ -216,7 +216,7 @@ private:
     template <typename Visit>
     void visitBlock(uint32 b, Visit visit) const
     {
-        const TavCell* line = cells.get() + size_t(b) * size_t(cols);
+        const TavCell* line = cells.get() + size_t(b) * size_t(stride);
         for (int32 c = 0; c < rowState[b].used; c++)
             visit(packCell(line[c]));
         visit(rowState[b].tail);
@@ -246,10 +246,13 @@ private:
 
     int32 rows;
     int32 cols;
-    // blocks * cols cells, in the order of the blocks; Row stores a row's
+    // blocks * stride cells, in the order of the blocks; Row stores a row's
     // blanks. The blocks are the screen's rows and, once the history is
-    // set up, its limit of rows more.
+    // set up, its limit of rows more. The stride is the width, or more
+    // when the screen got narrower than rows of the history, which keep
+    // their cells.
     std::unique_ptr<TavCell[]> cells;
+    int32 stride;
     uint32 blocks = 0;
     // Screen row r is block rowSlots[firstSlot + r] of cells. The slots are
     // twice the rows, so that scrolling the whole screen up, what a line

@@ -116,9 +116,24 @@ TEST(TavScreenHistory, TenThousandRowsOfTextFitInEightMegabytes)
 }
 
 // A limit made smaller keeps the newest rows, and a new width keeps every
-// row as it was stored.
+// row as it was stored: a screen made narrower and wider again shows the
+// history's rows whole, and a row that scrolls off a narrower screen still
+// goes in beside them.
 TEST(TavScreenHistory, NewLimitsAndWidthsKeepTheNewestRows)
 {
+    TavScreen wide(2, 10);
+    write(wide, "abcdefghij\r\nklmnopqrst\r\nu");
+    ASSERT_EQ(wide.HistorySize(), 1);
+    wide.Resize(2, 4);
+    EXPECT_EQ(historyText(wide, -1), "abcdefghij");
+    write(wide, "\r\nvwxyz\r\n!");
+    ASSERT_EQ(wide.HistorySize(), 4);
+    wide.Resize(2, 12);
+    EXPECT_EQ(historyText(wide, -4), "abcdefghij");
+    EXPECT_EQ(historyText(wide, -3), "klmn");
+    EXPECT_EQ(historyText(wide, -1), "vwxy");
+    EXPECT_EQ(FormatText(wide), "z\n!\ncursor 1 1\n");
+
     TavScreen s(2, 10);
     for (int i = 0; i < 20; i++)
         write(s, std::to_string(i) + "\r\n");
