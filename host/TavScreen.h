@@ -343,6 +343,7 @@ private:
     // others to lineFeedCareful: what decides between them is one flag
     // (lineRules) kept by updateFlags.
     void lineFeed();
+    bool quickLineFeedHere();
     void lineFeedAtBottom();
     void lineFeedCareful();
     // Plain: without margins, which the writers that know it say.

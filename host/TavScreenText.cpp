@@ -121,6 +121,24 @@ template <bool Plain>
     return false;
 }
 
+// The quick cases of lineFeed, for a writer that goes on over many lines
+// and has saved its registers already; false leaves the others to it.
+[[gnu::always_inline]] inline bool TavScreen::quickLineFeedHere()
+{
+    if (cursorRow == regionBottom) {
+        if (!quickLineFeed())
+            return false;
+        grid.ScrollIntoHistory(blankWord());
+    } else {
+        if ((lineRules.rules & 3) != 0)
+            return false;
+        cursorRow += cursorRow < grid.Rows() - 1 ? 1 : 0;
+    }
+    guard.wrapPending = false;
+    trackCursor();
+    return true;
+}
+
 // Above the bottom of the region the cursor moves down, and below it stops
 // at the last row; with no rule set this makes no call, so that it saves
 // no registers.
@@ -407,7 +425,7 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
                 p++;
                 if (lead == '\r')
                     carriageReturn<true>();
-                else
+                else if (!quickLineFeedHere())
                     lineFeed();
                 mend |= wroteWide;
                 open();
