@@ -204,9 +204,6 @@ public:
     void EraseChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void DeleteChars(int32 from, int32 to, uchar fill, uint32 style) override;
     void InsertChars(int32 from, int32 to, uchar fill, uint32 style) override;
-    // The same within margins or beside wide characters.
-    void deleteCareful(int32 from, int32 to, uchar fill, uint32 style);
-    void insertCareful(int32 from, int32 to, uchar fill, uint32 style);
     void EraseToLineEnd(uchar fill, uint32 style) override;
     void EraseToLineStart(uchar fill, uint32 style) override;
     void EraseLine(uchar fill, uint32 style) override;
@@ -317,6 +314,9 @@ private:
             scrollInMargins(top, bottom, n);
     }
     void scrollInMargins(int32 top, int32 bottom, int32 n);
+    // DeleteChars and InsertChars within margins or beside wide characters.
+    void deleteCareful(int32 from, int32 to, uchar fill, uint32 style);
+    void insertCareful(int32 from, int32 to, uchar fill, uint32 style);
     // How many of the top n rows of the normal screen go into the history
     // when they leave it: a scroll of the whole screen by more than a row,
     // which is how the erase of all of it arrives, keeps no blank rows after
@@ -338,10 +338,12 @@ private:
 
     // Text (TavScreenText.cpp).
     // The cursor moves down a row, or the region scrolls at its bottom; in
-    // new-line mode it also returns. lineFeed takes the common case, a
-    // line feed into the history or above the bottom, and leaves the
-    // others to lineFeedCareful: what decides between them is one flag
-    // (lineRules) kept by updateFlags.
+    // new-line mode it also returns. lineFeed takes the line feeds above
+    // the bottom and lineFeedAtBottom those into the history or within a
+    // partial region, and both leave the others to lineFeedCareful: what
+    // decides between them are the rules kept by updateFlags (lineRules).
+    // quickLineFeedHere takes the quick cases inline for a writer that goes
+    // on over many lines, and says whether it did.
     void lineFeed();
     bool quickLineFeedHere();
     void lineFeedAtBottom();

@@ -5,8 +5,10 @@
 #include <malloc.h>
 
 #include <string>
+#include <vector>
 
 #include "HostTestSupport.h"
+#include "host/CellWidth.h"
 #include "host/ScreenFormat.h"
 #include "host/TavScreen.h"
 
@@ -151,6 +153,105 @@ TEST(TavScreenHistory, NewLimitsAndWidthsKeepTheNewestRows)
     s.Resize(2, 4);
     EXPECT_EQ(historyText(s, -1), "a");
     EXPECT_EQ(FormatText(s), "b\nc\ncursor 1 1\n");
+}
+
+// The rows of the history and of the screen share their storage, and a row
+// that scrolls off gives its place for the new one: whatever a session does
+// (text of every width, erases, scrolls within a region, the other screen,
+// new limits, the history erased), every row of the history reads as the
+// screen's top row did when it left, newest last, up to the limit.
+TEST(TavScreenHistory, EveryRowReadsAsItLeftTheScreen)
+{
+    const char* const pieces[] = {"a", "word ", "中文", "e\u0301", "xyzzy", "\r\n", "\r", "\n", "\n\n"};
+    uint32 seed = 11;
+    auto next = [&seed](uint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    auto rowText = [](const TavScreen& s, int32 row) {
+        std::string out;
+        for (int32 c = 0; c < s.Columns(); c++)
+            s.AppendCellText(out, s.Row(row)[c]);
+        return out.substr(0, out.find_last_not_of(' ') + 1);
+    };
+    for (int32 round = 0; round < 40; round++) {
+        TavScreen s(4, 6);
+        int32 limit = 5;
+        s.SetHistoryLimit(limit);
+        if (round % 2 == 1)
+            s.UseExtension(1);
+        std::vector<std::string> expected;  // oldest first
+        auto keep = [&](const std::string& row) {
+            expected.push_back(row);
+            if (int32(expected.size()) > limit)
+                expected.erase(expected.begin());
+        };
+        for (int32 step = 0; step < 60; step++) {
+            const std::string top = rowText(s, 0);
+            switch (next(12)) {
+                case 0:
+                    s.SetCursor(int32(next(4)), int32(next(6)));
+                    break;
+                case 1:
+                    s.EraseToLineEnd(' ', 0);
+                    break;
+                case 2:
+                    s.ScrollRegion(-1);
+                    if (!s.OnAlternateScreen())
+                        keep(top);
+                    break;
+                case 3:
+                    // A partial region scrolls nothing into the history.
+                    s.SetScrollRegion(1, 3);
+                    s.SetCursor(3, 0);
+                    write(s, "\n");
+                    s.SetScrollRegion(0, 3);
+                    break;
+                case 4:
+                    s.SelectAlternateScreen(!s.OnAlternateScreen(), next(2) == 0);
+                    break;
+                case 5:
+                    if (next(4) == 0) {
+                        limit = 1 + int32(next(7));
+                        s.SetHistoryLimit(limit);
+                        if (int32(expected.size()) > limit)
+                            expected.erase(expected.begin(), expected.end() - limit);
+                    } else if (next(4) == 0) {
+                        s.EraseHistory();
+                        expected.clear();
+                    }
+                    break;
+                default: {
+                    // Text, a character at a time: a line feed at the bottom
+                    // of the normal screen takes the top row as it is then,
+                    // and so does a character that wraps there (a wide one
+                    // from the last column too).
+                    const std::string text = pieces[next(sizeof pieces / sizeof pieces[0])];
+                    for (size_t i = 0; i < text.size();) {
+                        const size_t n = Utf8Length(uchar(text[i]));
+                        uint32 ch = uchar(text[i]);
+                        if (n > 1)
+                            DecodeUtf8(reinterpret_cast<const uchar*>(text.data()) + i, n, &ch);
+                        const int32 width = ch < 0x20 ? 0 : s.ExtensionInUse() != 0 ? cellwidth::Of(ch) : 1;
+                        const bool atBottom = s.CursorRow() == s.Rows() - 1 && !s.OnAlternateScreen();
+                        const bool scrolls =
+                            atBottom && (ch == '\n' || (width != 0 && (s.WrapPending() ||
+                                                                        (width == 2 && s.CursorColumn() == s.Columns() - 1))));
+                        const std::string row = rowText(s, 0);
+                        write(s, text.substr(i, n));
+                        if (scrolls)
+                            keep(row);
+                        i += n;
+                    }
+                    break;
+                }
+            }
+            ASSERT_EQ(s.HistorySize(), int32(expected.size())) << "round " << round << " step " << step;
+            for (int32 back = 1; back <= s.HistorySize(); back++)
+                ASSERT_EQ(historyText(s, -back), expected[expected.size() - size_t(back)])
+                    << "round " << round << " step " << step << " row -" << back;
+        }
+    }
 }
 
 // New-line mode: a line feed, VT or FF also returns to the first column, as
