@@ -31,12 +31,28 @@ struct Table {
 // Built on first use; safe to call from any thread.
 const Table& Widths();
 
-// The width of a code point, ch at most U+10FFFF.
+// The width of a code point, ch at most U+10FFFF, from the table's two
+// parts; a loop over text keeps them at hand, in registers.
+struct Lookup {
+    const uint16* blockOf;
+    const uint8* blocks;
+
+    int32 operator()(uint32 ch) const
+    {
+        if (ch < kFirstNotNarrow)
+            return 1;
+        return blocks[size_t(blockOf[ch >> 8]) << 8 | (ch & 0xff)];
+    }
+};
+
+inline Lookup LookupIn(const Table& t)
+{
+    return Lookup{t.blockOf, t.blocks};
+}
+
 inline int32 OfCharacter(const Table& t, uint32 ch)
 {
-    if (ch < kFirstNotNarrow)
-        return 1;
-    return t.blocks[size_t(t.blockOf[ch >> 8]) << 8 | (ch & 0xff)];
+    return LookupIn(t)(ch);
 }
 
 inline int32 Of(const Table& t, uint32 ch)

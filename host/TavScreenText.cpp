@@ -361,7 +361,10 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
     if (!autowrap() || cols < 2)
         return writeEach(p, end);
     const uint64 base = penWord();
-    const cellwidth::Table& table = *widths;
+    const uint64 rightHalf = base | CELL_WIDE_RIGHT;
+    // The table's parts in a local: a store of cells might change anything
+    // for all the compiler knows, and it would read them again after each.
+    const cellwidth::Lookup widthOf = cellwidth::LookupIn(*widths);
     // Halves of wide characters that the run cuts at the ends of what it
     // writes in a row need mending only when the grid held any before it.
     bool mend = grid.MayHoldWide();
@@ -434,7 +437,7 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
             }
             break;
         }
-        const int32 width = cellwidth::OfCharacter(table, ch);
+        const int32 width = widthOf(ch);
         if (width == 0) {
             // A mark after a character of this run that carries none joins
             // it here when the cluster is at hand; the others find their
@@ -464,7 +467,7 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
             out++;
         } else {
             storeWord(out, base | CELL_WIDE_LEFT | ch);
-            storeWord(out + 1, base | CELL_WIDE_RIGHT);
+            storeWord(out + 1, rightHalf);
             out += 2;
             wroteWide = true;
         }
