@@ -14,6 +14,10 @@ namespace {
 // cells it opens, marks nothing that shows.
 constexpr uint32 kShownAttributes = ~uint32(0x80);
 
+// The default text and background colours of the 8-bit types' pictures.
+constexpr uint32 kPlainForeground = 0xe5e5e5;
+constexpr uint32 kPlainBackground = 0x000000;
+
 uint32 mix(uint32 a, uint32 b)
 {
     uint32 out = 0;
@@ -73,6 +77,13 @@ int32 CursorCell(const TavScreen& screen)
 
 uint32 ScreenColor(const TavScreen& screen, int32 which)
 {
+    // Screens driven without the extension, the 8-bit types', have always
+    // been drawn light grey on black, as those terminals showed them; the
+    // extension's screens have defaults of their own, which programs set.
+    if (screen.ExtensionInUse() == 0 && which == TavTerminalExtension::COLOR_FOREGROUND)
+        return kPlainForeground;
+    if (screen.ExtensionInUse() == 0 && which == TavTerminalExtension::COLOR_BACKGROUND)
+        return kPlainBackground;
     uint32 rgb = 0;
     if (screen.GetColor(which, &rgb))
         return rgb;

@@ -102,6 +102,13 @@ TEST(FormatHtml, RenditionsBecomeClasses)
     EXPECT_NE(html.find("<span class=\"f10 g3\">C</span>"), std::string::npos) << html;
     EXPECT_NE(html.find("<span class=\"f10 g9\">D</span>"), std::string::npos) << html;
     EXPECT_NE(html.find(".f2 { color: #cd0000; }"), std::string::npos);
+    // The 8-bit types' pages and pictures are light grey on black, as they
+    // always were.
+    for (const char* rule : {"display: inline-block; color: #e5e5e5; background: #000000; }",
+                             ".f9 { color: #e5e5e5; }", ".g10 { background: #000000; }"})
+        EXPECT_NE(html.find(rule), std::string::npos) << rule;
+    EXPECT_NE(FormatSvg(e.screen).find("<rect x=\"0\" y=\"0\" width=\"180\" height=\"18\" fill=\"#000000\"/>"),
+              std::string::npos);
 }
 
 TEST(FormatHtml, MarksTheCursorCell)
