@@ -61,7 +61,8 @@ std::string FormatHtml(const TavScreen& screen);
 // A picture of the screen: a grid of cells of kSvgCellWidth by
 // kSvgCellHeight pixels, backgrounds as rectangles, each character in its
 // cell in a monospace font, the lines of underlines, strikes and overlines
-// drawn, and the cursor in its shape.
+// drawn, the cursor in its shape, and text with a hyperlink to an http,
+// https or file target in a link.
 std::string FormatSvg(const TavScreen& screen);
 constexpr int32 kSvgCellWidth = 9;
 constexpr int32 kSvgCellHeight = 18;

@@ -13,9 +13,11 @@
 // the font the viewer finds: a run of ASCII is one <text> with an x for each
 // character (which each start a chunk that text-anchor centres); any other
 // character, which may carry combining marks or come from a wider font, is
-// a <text> of its own. Blink is drawn steady.
+// a <text> of its own. Blink is drawn steady. Text that links to an http,
+// https or file target is in a link (<a>), as on the page.
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,7 @@ struct Draw {
     uint32 bg;
     uint32 line;
     uint32 attributes;  // TavPen's, the underline's style among them
+    uint32 link;        // the screen's number of the cell's hyperlink, 0 for none
     bool operator==(const Draw&) const = default;
 };
 
@@ -90,13 +93,14 @@ std::vector<Draw> rowDraws(const TavScreen& screen, const Row& row, int32 r, Cur
     draws.reserve(size_t(row.cols));
     for (int32 c = 0; c < row.cols; c++) {
         const TavPen& pen = row.renditions[size_t(c)].pen;
+        const uint32 link = row.renditions[size_t(c)].link;
         const Look look = looks::LookOf(screen, pen);
         uint32 attributes = pen.attributes;
         if (pen.UnderlineStyle() != TavPen::UNDERLINE_NONE)
             attributes |= TavPen::UNDERLINE;
         else if (attributes & TavPen::UNDERLINE)
             attributes |= TavPen::UNDERLINE_SINGLE << TavPen::UNDERLINE_SHIFT;
-        draws.push_back({look.fg.rgb, look.bg.rgb, look.line.rgb, attributes});
+        draws.push_back({look.fg.rgb, look.bg.rgb, look.line.rgb, attributes, link});
     }
     // A block cursor shows its cells in the cursor's colour, their text in
     // the colour of the background it covers.
@@ -142,7 +146,7 @@ void appendBackgrounds(std::string& out, const std::vector<Draw>& draws, int32 t
 void appendText(std::string& out, const TavScreen& screen, const Row& row, const std::vector<Draw>& draws,
                 int32 top)
 {
-    auto key = [](const Draw& d) { return std::make_pair(d.fg, d.attributes & kTextAttributes); };
+    auto key = [](const Draw& d) { return std::make_tuple(d.fg, d.attributes & kTextAttributes, d.link); };
     eachRun(draws, key, [&](int32 start, int32 end) {
         const Draw& d = draws[size_t(start)];
         if (d.attributes & TavPen::INVISIBLE)
@@ -170,9 +174,14 @@ void appendText(std::string& out, const TavScreen& screen, const Row& row, const
                 others += "<text x=\"" + number(centre) + "\"" + style + ">" + xmlText(chars) + "</text>\n";
             }
         }
+        std::string texts;
         if (!ascii.empty())
-            out += "<text x=\"" + xs + "\"" + style + ">" + xmlText(ascii) + "</text>\n";
-        out += others;
+            texts += "<text x=\"" + xs + "\"" + style + ">" + xmlText(ascii) + "</text>\n";
+        texts += others;
+        const std::string uri = d.link != 0 ? RemoveControls(std::string(screen.LinkUri(d.link))) : "";
+        if (!texts.empty() && FollowableLink(uri))
+            texts = "<a href=\"" + xmlText(uri) + "\">\n" + texts + "</a>\n";
+        out += texts;
     });
 }
 

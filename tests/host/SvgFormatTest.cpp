@@ -195,6 +195,36 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
     }
 }
 
+TEST(FormatSvg, LinksOnlyToHttpHttpsAndFileTargets)
+{
+    const struct {
+        const char* uri;
+        const char* href;  // nullptr: no link
+    } cases[] = {
+        {"http://x.example/a", "http://x.example/a"},
+        {"HTTPS://x.example/?a=1&b=\"2\"<3>'", "HTTPS://x.example/?a=1&amp;b=&quot;2&quot;&lt;3&gt;&#39;"},
+        {"file:///etc/motd", "file:///etc/motd"},
+        {"javascript:alert(1)", nullptr},
+        {"data:image/svg+xml,<svg/onload=alert(1)>", nullptr},
+        {"httpx://x.example/", nullptr},
+    };
+    for (const auto& c : cases) {
+        ExtendedScreen s(1, 10);
+        s.screen.SetModeFlags(TavTerminalInterface::MODE_CURSOR_HIDDEN);
+        s.Write("<").Link(c.uri).Write("l&\u4e2d").Link("").Write(">");
+        std::string svg = FormatSvg(s.screen);
+        EXPECT_EQ(xmlProblem(svg), "") << c.uri << "\n" << svg;
+        // The linked cells are a run of their own, the wide character in it.
+        const std::string linked = "<text x=\"13.5 22.5\" y=\"14\" fill=\"#000000\">l&amp;</text>\n"
+                                   "<text x=\"36\" y=\"14\" fill=\"#000000\">\u4e2d</text>\n";
+        if (c.href != nullptr)
+            EXPECT_TRUE(contains(svg, std::string("<a href=\"") + c.href + "\">\n" + linked + "</a>\n")) << svg;
+        else
+            EXPECT_TRUE(contains(svg, linked) && !contains(svg, "<a ")) << svg;
+        EXPECT_TRUE(contains(svg, ">&lt;</text>") && contains(svg, ">&gt;</text>")) << svg;
+    }
+}
+
 TEST(FormatSvg, DrawsTheCursorInItsShape)
 {
     const struct {
