@@ -77,12 +77,13 @@ int32 CursorCell(const TavScreen& screen)
 
 uint32 ScreenColor(const TavScreen& screen, int32 which)
 {
-    // Screens driven without the extension, the 8-bit types', have always
-    // been drawn light grey on black, as those terminals showed them; the
-    // extension's screens have defaults of their own, which programs set.
-    if (screen.ExtensionInUse() == 0 && which == TavTerminalExtension::COLOR_FOREGROUND)
+    // Screens never driven with the extension, the 8-bit types', have
+    // always been drawn light grey on black, as those terminals showed
+    // them; the extension's screens have defaults of their own, which
+    // programs set.
+    if (!screen.ExtensionEverUsed() && which == TavTerminalExtension::COLOR_FOREGROUND)
         return kPlainForeground;
-    if (screen.ExtensionInUse() == 0 && which == TavTerminalExtension::COLOR_BACKGROUND)
+    if (!screen.ExtensionEverUsed() && which == TavTerminalExtension::COLOR_BACKGROUND)
         return kPlainBackground;
     uint32 rgb = 0;
     if (screen.GetColor(which, &rgb))

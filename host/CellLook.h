@@ -61,7 +61,7 @@ struct Look {
 };
 // The screen's value of an indexed colour (0 to 255) or of COLOR_FOREGROUND,
 // COLOR_BACKGROUND or COLOR_CURSOR; xterm's default when it has none. A
-// screen driven without the extension is light grey on black.
+// screen never driven with the extension is light grey on black.
 uint32 ScreenColor(const TavScreen& screen, int32 which);
 // The page's or picture's default text and background colours: the
 // screen's, exchanged on a reverse screen, as xterm's reverse video does.

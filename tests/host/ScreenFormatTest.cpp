@@ -111,6 +111,30 @@ TEST(FormatHtml, RenditionsBecomeClasses)
               std::string::npos);
 }
 
+// What tavterm prints is drawn after the emulator is gone: the screen's
+// own colours still hold for the xterm-256color type, the old page's for
+// the 8-bit ones.
+TEST(FormatHtml, TheDefaultColoursAreTheTypes)
+{
+    const struct {
+        const char* type;
+        const char* page;
+        const char* picture;
+    } cases[] = {
+        {"XTERM-256COLOR", "color: #000000; background: #ffffff; }", "fill=\"#ffffff\"/>"},
+        {"XTERM", "color: #e5e5e5; background: #000000; }", "fill=\"#000000\"/>"},
+        {"VT220", "color: #e5e5e5; background: #000000; }", "fill=\"#000000\"/>"},
+    };
+    for (const auto& c : cases) {
+        hosttest::Result r = RunTavterm({"replay", "-t", c.type, "-s", "2x4", "--format", "html", "-"}, "ab");
+        EXPECT_NE(r.out.find(c.page), std::string::npos) << c.type << " " << r.out << r.err;
+        r = RunTavterm({"replay", "-t", c.type, "-s", "2x4", "--format", "svg", "-"}, "ab");
+        EXPECT_NE(r.out.find("<rect x=\"0\" y=\"0\" width=\"36\" height=\"36\" " + std::string(c.picture)),
+                  std::string::npos)
+            << c.type << " " << r.out << r.err;
+    }
+}
+
 TEST(FormatHtml, MarksTheCursorCell)
 {
     Emulated e("XTERM", 1, 10);
