@@ -322,7 +322,15 @@ std::string EscapeHtml(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF) become U+FFFD.
+        if (c == '\xef' && i + 2 < text.size() && text[i + 1] == '\xbf' &&
+            (text[i + 2] == '\xbe' || text[i + 2] == '\xbf')) {
+            out += "\xef\xbf\xbd";
+            i += 2;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

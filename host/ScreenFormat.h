@@ -80,7 +80,8 @@ std::string AnsiRendition(const TavCell& cell, bool reverseScreen);
 // that are not, as Latin-1), every C0, DEL and C1 control removed, and
 // encoded again as UTF-8.
 std::string RemoveControls(const std::string& text);
-// Escapes & < > " ' for HTML text and attribute values.
+// Escapes & < > " ' for HTML and XML text and attribute values, and
+// replaces U+FFFE and U+FFFF, which no XML document may hold, with U+FFFD.
 std::string EscapeHtml(const std::string& text);
 // Whether a page links to a hyperlink's target: only http, https and file
 // targets, whose scheme is matched without regard to case.

@@ -76,17 +76,6 @@ std::string number(double v)
     return buf;
 }
 
-// Text for an XML document: escaped, and the two code points that XML
-// allows in no document, U+FFFE and U+FFFF, replaced.
-std::string xmlText(const std::string& utf8)
-{
-    std::string out = utf8;
-    for (size_t at = 0; (at = out.find("\xef\xbf", at)) != std::string::npos; at += 3)
-        if (at + 2 < out.size() && (out[at + 2] == '\xbe' || out[at + 2] == '\xbf'))
-            out[at + 2] = '\xbd';
-    return EscapeHtml(out);
-}
-
 std::vector<Draw> rowDraws(const TavScreen& screen, const Row& row, int32 r, Cursor cursor)
 {
     std::vector<Draw> draws;
@@ -171,16 +160,16 @@ void appendText(std::string& out, const TavScreen& screen, const Row& row, const
             } else {
                 std::string chars;
                 screen.AppendCellText(chars, cell);
-                others += "<text x=\"" + number(centre) + "\"" + style + ">" + xmlText(chars) + "</text>\n";
+                others += "<text x=\"" + number(centre) + "\"" + style + ">" + EscapeHtml(chars) + "</text>\n";
             }
         }
         std::string texts;
         if (!ascii.empty())
-            texts += "<text x=\"" + xs + "\"" + style + ">" + xmlText(ascii) + "</text>\n";
+            texts += "<text x=\"" + xs + "\"" + style + ">" + EscapeHtml(ascii) + "</text>\n";
         texts += others;
         const std::string uri = d.link != 0 ? RemoveControls(std::string(screen.LinkUri(d.link))) : "";
         if (!texts.empty() && FollowableLink(uri))
-            texts = "<a href=\"" + xmlText(uri) + "\">\n" + texts + "</a>\n";
+            texts = "<a href=\"" + EscapeHtml(uri) + "\">\n" + texts + "</a>\n";
         out += texts;
     });
 }
@@ -263,7 +252,7 @@ std::string FormatSvg(const TavScreen& screen)
                       std::to_string(height) + "\" font-family=\"'DejaVu Sans Mono', 'Liberation Mono', Menlo, " +
                       "Consolas, monospace\" font-size=\"" + std::to_string(kFontSize) + "\">\n";
     std::string title = RemoveControls(screen.Title());
-    out += "<title>" + xmlText(title.empty() ? "tavterm" : title) + "</title>\n";
+    out += "<title>" + EscapeHtml(title.empty() ? "tavterm" : title) + "</title>\n";
     std::string backgrounds = rect(0, 0, width, height, page);
     std::string text, lines;
     std::string cursorLine;

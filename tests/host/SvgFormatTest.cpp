@@ -7,82 +7,14 @@
 #include <vector>
 
 #include "ExtendedScreen.h"
+#include "XmlCheck.h"
 #include "host/ScreenFormat.h"
-#include "host/Utf8.h"
 
 using hosttest::ExtendedScreen;
 using hosttest::MakePen;
+using hosttest::XmlProblem;
 
 namespace {
-
-// Whether text is a well-formed XML document of one element, as far as a
-// picture of ours can go wrong: tags nest and close, attribute values are
-// quoted, every & starts an entity, no < stands in text, and every
-// character is one XML allows. Returns what is wrong, "" when nothing is.
-std::string xmlProblem(const std::string& text)
-{
-    std::vector<std::string> open;
-    bool rootSeen = false;
-    size_t i = 0;
-    auto entity = [&](size_t at) {
-        size_t end = text.find(';', at);
-        if (end == std::string::npos)
-            return false;
-        std::string name = text.substr(at + 1, end - at - 1);
-        return name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos" ||
-               (name.size() > 1 && name[0] == '#' && name.find_first_not_of("0123456789", 1) == std::string::npos);
-    };
-    while (i < text.size()) {
-        const uchar b = uchar(text[i]);
-        if (b == '<') {
-            size_t end = i + 1;
-            char quote = 0;
-            while (end < text.size() && (quote != 0 || text[end] != '>')) {
-                if (quote == 0 && (text[end] == '"' || text[end] == '\''))
-                    quote = text[end];
-                else if (quote != 0 && text[end] == quote)
-                    quote = 0;
-                else if (text[end] == '<')
-                    return "< inside a tag at " + std::to_string(end);
-                else if (quote != 0 && text[end] == '&' && !entity(end))
-                    return "bare & in an attribute at " + std::to_string(end);
-                end++;
-            }
-            if (end >= text.size())
-                return "unclosed tag at " + std::to_string(i);
-            std::string tag = text.substr(i + 1, end - i - 1);
-            std::string name = tag.substr(tag[0] == '/' ? 1 : 0, tag.find_first_of(" /", 1) - (tag[0] == '/' ? 1 : 0));
-            if (tag[0] == '/') {
-                if (open.empty() || open.back() != name)
-                    return "</" + name + "> closes " + (open.empty() ? "nothing" : open.back());
-                open.pop_back();
-            } else if (tag.back() != '/') {
-                if (open.empty() && rootSeen)
-                    return "a second root element";
-                open.push_back(name);
-                rootSeen = true;
-            }
-            i = end + 1;
-            continue;
-        }
-        if (b == '&' && !entity(i))
-            return "bare & at " + std::to_string(i);
-        if (open.empty() && b != '\n')
-            return "text outside the root element at " + std::to_string(i);
-        uint32 ch = b;
-        size_t need = Utf8Length(b);
-        if (need > 1 && !(i + need <= text.size() && DecodeUtf8(reinterpret_cast<const uchar*>(&text[i]), need, &ch)))
-            return "not UTF-8 at " + std::to_string(i);
-        if (need == 1 && b >= 0x80)
-            return "not UTF-8 at " + std::to_string(i);
-        if ((ch < 0x20 && ch != '\n' && ch != '\t') || ch == 0xfffe || ch == 0xffff)
-            return "a character XML does not allow at " + std::to_string(i);
-        i += need;
-    }
-    if (!open.empty())
-        return "<" + open.back() + "> is not closed";
-    return rootSeen ? "" : "no element";
-}
 
 bool contains(const std::string& svg, const std::string& part)
 {
@@ -96,15 +28,15 @@ TEST(FormatSvg, IsAWellFormedDocumentWhateverTheScreenHolds)
     s.Write(MakePen(TavPen::BOLD, TavDirectColor(1, 2, 3)), "<&>\"' \xef\xbf\xbe\xef\xbf\xbf\r\n");
     s.Link("https://x/?a=1&b=<2>").Write(TavPen{}, "\u4e2de\u0301a\u0308\u0331\U0001f600&").Link("");
     std::string svg = FormatSvg(s.screen);
-    EXPECT_EQ(xmlProblem(svg), "") << svg;
+    EXPECT_EQ(XmlProblem(svg), "") << svg;
     EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"36\" viewBox=\"0 0 90 36\"", 0),
               0u)
         << svg;
     EXPECT_TRUE(contains(svg, "<title>&lt;b&gt;&quot;t&amp;t&#39;&lt;/b&gt;[31m\ufffd</title>")) << svg;
     EXPECT_TRUE(contains(svg, ">&lt;&amp;&gt;&quot;&#39;</text>")) << svg;
     EXPECT_TRUE(contains(svg, ">\ufffd</text>")) << svg;
-    EXPECT_EQ(xmlProblem("<svg><a>&</a></svg>"), "bare & at 8");  // the checker itself
-    EXPECT_EQ(xmlProblem("<svg><a></svg>"), "</svg> closes a");
+    EXPECT_EQ(XmlProblem("<svg><a>&</a></svg>"), "bare & at 8");  // the checker itself
+    EXPECT_EQ(XmlProblem("<svg><a></svg>"), "</svg> closes a");
 }
 
 TEST(FormatSvg, DrawsEveryCellInItsPlace)
@@ -187,7 +119,7 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
         s.screen.SetModeFlags(TavTerminalInterface::MODE_CURSOR_HIDDEN);
         c.draw(s);
         std::string svg = FormatSvg(s.screen);
-        EXPECT_EQ(xmlProblem(svg), "") << c.name;
+        EXPECT_EQ(XmlProblem(svg), "") << c.name;
         for (const std::string& part : c.parts)
             EXPECT_TRUE(contains(svg, part)) << c.name << ": " << part << "\n" << svg;
         for (const std::string& part : c.absent)
@@ -213,7 +145,7 @@ TEST(FormatSvg, LinksOnlyToHttpHttpsAndFileTargets)
         s.screen.SetModeFlags(TavTerminalInterface::MODE_CURSOR_HIDDEN);
         s.Write("<").Link(c.uri).Write("l&\u4e2d").Link("").Write(">");
         std::string svg = FormatSvg(s.screen);
-        EXPECT_EQ(xmlProblem(svg), "") << c.uri << "\n" << svg;
+        EXPECT_EQ(XmlProblem(svg), "") << c.uri << "\n" << svg;
         // The linked cells are a run of their own, the wide character in it.
         const std::string linked = "<text x=\"13.5 22.5\" y=\"14\" fill=\"#000000\">l&amp;</text>\n"
                                    "<text x=\"36\" y=\"14\" fill=\"#000000\">\u4e2d</text>\n";
