@@ -99,14 +99,16 @@ uint32 ScreenColor(const TavScreen& screen, int32 which)
 
 Paint DefaultForeground(const TavScreen& screen)
 {
-    return ReverseScreen(screen) ? Paint{Paint::kBackground, ScreenColor(screen, TavTerminalExtension::COLOR_BACKGROUND)}
-                                 : Paint{Paint::kForeground, ScreenColor(screen, TavTerminalExtension::COLOR_FOREGROUND)};
+    return ReverseScreen(screen)
+               ? Paint{Paint::kBackground, ScreenColor(screen, TavTerminalExtension::COLOR_BACKGROUND)}
+               : Paint{Paint::kForeground, ScreenColor(screen, TavTerminalExtension::COLOR_FOREGROUND)};
 }
 
 Paint DefaultBackground(const TavScreen& screen)
 {
-    return ReverseScreen(screen) ? Paint{Paint::kForeground, ScreenColor(screen, TavTerminalExtension::COLOR_FOREGROUND)}
-                                 : Paint{Paint::kBackground, ScreenColor(screen, TavTerminalExtension::COLOR_BACKGROUND)};
+    return ReverseScreen(screen)
+               ? Paint{Paint::kForeground, ScreenColor(screen, TavTerminalExtension::COLOR_FOREGROUND)}
+               : Paint{Paint::kBackground, ScreenColor(screen, TavTerminalExtension::COLOR_BACKGROUND)};
 }
 
 Look LookOf(const TavScreen& screen, const TavPen& pen)

@@ -123,9 +123,11 @@ std::string styleSheet(const TavScreen& screen)
     using looks::HexColor;
     using looks::ScreenColor;
     std::string css =
-        "pre.screen { font-family: 'DejaVu Sans Mono', 'Liberation Mono', Menlo, Consolas, monospace; line-height: 1.2; padding: 0.5em; display: inline-block; "
+        "pre.screen { font-family: 'DejaVu Sans Mono', 'Liberation Mono', Menlo, Consolas, monospace; line-height: "
+        "1.2; padding: 0.5em; display: inline-block; "
         "color: " +
-        HexColor(looks::DefaultForeground(screen).rgb) + "; background: " + HexColor(looks::DefaultBackground(screen).rgb) +
+        HexColor(looks::DefaultForeground(screen).rgb) +
+        "; background: " + HexColor(looks::DefaultBackground(screen).rgb) +
         "; }\n"
         ".b { font-weight: bold; }\n.it { font-style: italic; }\n.u { text-decoration: underline; }\n"
         ".k { animation: blink 1s step-end infinite; }\n@keyframes blink { 50% { color: transparent; } }\n"
@@ -134,7 +136,7 @@ std::string styleSheet(const TavScreen& screen)
         "pre.screen a { color: inherit; text-decoration: none; }\n"
         "pre.screen a:hover { text-decoration: underline; }\n";
     for (int32 i = 1; i <= 10; i++) {
-        int32 which = i <= 8    ? i - 1
+        int32 which = i <= 8   ? i - 1
                       : i == 9 ? int32(TavTerminalExtension::COLOR_FOREGROUND)
                                : int32(TavTerminalExtension::COLOR_BACKGROUND);
         std::string rgb = HexColor(ScreenColor(screen, which));

@@ -228,7 +228,8 @@ std::string FormatAttrs(const TavScreen& screen)
             while (c < row.cols && row.renditions[size_t(c)] == rend)
                 c++;
             if (!rend.Plain())
-                runs += " " + std::to_string(start) + "+" + std::to_string(c - start) + ":" + renditionCode(rend, numbers);
+                runs +=
+                    " " + std::to_string(start) + "+" + std::to_string(c - start) + ":" + renditionCode(rend, numbers);
         }
         if (!runs.empty())
             out += "\t~" + runs + "\n";

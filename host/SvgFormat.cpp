@@ -126,14 +126,15 @@ std::string rect(int32 x, int32 y, int32 width, int32 height, uint32 fill)
 
 void appendBackgrounds(std::string& out, const std::vector<Draw>& draws, int32 top, uint32 page)
 {
-    eachRun(draws, [](const Draw& d) { return d.bg; }, [&](int32 start, int32 end) {
-        if (draws[size_t(start)].bg != page)
-            out += rect(start * kWidth, top, (end - start) * kWidth, kHeight, draws[size_t(start)].bg);
-    });
+    eachRun(
+        draws, [](const Draw& d) { return d.bg; },
+        [&](int32 start, int32 end) {
+            if (draws[size_t(start)].bg != page)
+                out += rect(start * kWidth, top, (end - start) * kWidth, kHeight, draws[size_t(start)].bg);
+        });
 }
 
-void appendText(std::string& out, const TavScreen& screen, const Row& row, const std::vector<Draw>& draws,
-                int32 top)
+void appendText(std::string& out, const TavScreen& screen, const Row& row, const std::vector<Draw>& draws, int32 top)
 {
     auto key = [](const Draw& d) { return std::make_tuple(d.fg, d.attributes & kTextAttributes, d.link); };
     eachRun(draws, key, [&](int32 start, int32 end) {
@@ -181,8 +182,7 @@ std::string line(int32 start, int32 end, int32 y, uint32 style, uint32 color)
     const int32 x0 = start * kWidth, x1 = end * kWidth;
     const std::string stroke = " fill=\"none\" stroke=\"" + looks::HexColor(color) + "\" stroke-width=\"1\"";
     switch (style) {
-        case TavPen::UNDERLINE_DOUBLE:
-            return rect(x0, y, x1 - x0, 1, color) + rect(x0, y + 2, x1 - x0, 1, color);
+        case TavPen::UNDERLINE_DOUBLE: return rect(x0, y, x1 - x0, 1, color) + rect(x0, y + 2, x1 - x0, 1, color);
         case TavPen::UNDERLINE_CURLY: {
             // Half a wave a half cell, a pixel and a half either side of the
             // line's middle.
@@ -194,8 +194,8 @@ std::string line(int32 start, int32 end, int32 y, uint32 style, uint32 color)
         }
         case TavPen::UNDERLINE_DOTTED:
         case TavPen::UNDERLINE_DASHED:
-            return "<line x1=\"" + std::to_string(x0) + "\" y1=\"" + number(y + 0.5) + "\" x2=\"" +
-                   std::to_string(x1) + "\" y2=\"" + number(y + 0.5) + "\"" + stroke + " stroke-dasharray=\"" +
+            return "<line x1=\"" + std::to_string(x0) + "\" y1=\"" + number(y + 0.5) + "\" x2=\"" + std::to_string(x1) +
+                   "\" y2=\"" + number(y + 0.5) + "\"" + stroke + " stroke-dasharray=\"" +
                    (style == TavPen::UNDERLINE_DOTTED ? "1 2" : "4 2") + "\"/>\n";
         default: return rect(x0, y, x1 - x0, 1, color);
     }
@@ -212,8 +212,8 @@ void appendLines(std::string& out, const std::vector<Draw>& draws, int32 top)
         if (d.attributes & TavPen::INVISIBLE)
             return;
         if (d.attributes & TavPen::UNDERLINE)
-            out += line(start, end, top + kUnderline, (d.attributes & TavPen::UNDERLINE_MASK) >> TavPen::UNDERLINE_SHIFT,
-                        d.line);
+            out += line(start, end, top + kUnderline,
+                        (d.attributes & TavPen::UNDERLINE_MASK) >> TavPen::UNDERLINE_SHIFT, d.line);
         if (d.attributes & TavPen::STRIKE)
             out += line(start, end, top + kStrike, TavPen::UNDERLINE_SINGLE, d.line);
         if (d.attributes & TavPen::OVERLINE)

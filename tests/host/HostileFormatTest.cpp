@@ -92,7 +92,8 @@ std::string between(const std::string& out, const std::string& from, const std::
     size_t end = start == std::string::npos ? start : out.find(to, start);
     if (end == std::string::npos)
         return "";
-    return inclusive ? out.substr(start, end + to.size() - start) : out.substr(start + from.size(), end - start - from.size());
+    return inclusive ? out.substr(start, end + to.size() - start)
+                     : out.substr(start + from.size(), end - start - from.size());
 }
 
 TEST(HostileStreams, LeaveEveryFormatSafe)

@@ -44,7 +44,8 @@ TEST(FormatHtml, EveryColourAndStyle)
         // types' pages; the others are styles.
         {MakePen(0, TavIndexedColor(1)), "<span class=\"f2\">x</span>"},
         {MakePen(0, TavIndexedColor(196)), "<span style=\"color: #ff0000\">x</span>"},
-        {MakePen(0, TavIndexedColor(9), TavIndexedColor(232)), "<span style=\"color: #ff0000; background: #080808\">x</span>"},
+        {MakePen(0, TavIndexedColor(9), TavIndexedColor(232)),
+         "<span style=\"color: #ff0000; background: #080808\">x</span>"},
         {MakePen(0, TAV_COLOR_DEFAULT, TavDirectColor(16, 32, 48)), "<span style=\"background: #102030\">x</span>"},
         {MakePen(P::INVERSE, TavIndexedColor(196)), "<span class=\"f10\" style=\"background: #ff0000\">x</span>"},
         // Faint text is halfway to its background; invisible text is its
@@ -75,8 +76,9 @@ TEST(FormatHtml, AWideCharacterSpansTwoCellsOfTheGrid)
 {
     OneRow s(10);
     s.Write("a\u4e2d").Write(MakePen(0, TavIndexedColor(1)), "\u6587e\u0301").Write(TavPen{}, "b");
-    EXPECT_EQ(grid(s.screen), "a<span class=\"w\">\u4e2d</span><span class=\"f2\"><span class=\"w\">\u6587</span>"
-                              "e\u0301</span>b\n");
+    EXPECT_EQ(grid(s.screen),
+              "a<span class=\"w\">\u4e2d</span><span class=\"f2\"><span class=\"w\">\u6587</span>"
+              "e\u0301</span>b\n");
     // The cursor on either half marks the whole character.
     for (int32 col : {1, 2}) {
         s.screen.SetModeFlags(0);
@@ -115,8 +117,9 @@ TEST(FormatHtml, LinksOnlyToHttpHttpsAndFileTargets)
     // inside them.
     OneRow s(12);
     s.Link("https://x.example/").Write("a").Write(MakePen(TavPen::BOLD), "b").Link("").Write(TavPen{}, "c");
-    EXPECT_EQ(grid(s.screen), "<a href=\"https://x.example/\">a</a>"
-                              "<a href=\"https://x.example/\"><span class=\"b\">b</span></a>c\n");
+    EXPECT_EQ(grid(s.screen),
+              "<a href=\"https://x.example/\">a</a>"
+              "<a href=\"https://x.example/\"><span class=\"b\">b</span></a>c\n");
 }
 
 TEST(FormatHtml, DrawsInTheScreensColours)

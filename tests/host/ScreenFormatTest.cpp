@@ -104,8 +104,8 @@ TEST(FormatHtml, RenditionsBecomeClasses)
     EXPECT_NE(html.find(".f2 { color: #cd0000; }"), std::string::npos);
     // The 8-bit types' pages and pictures are light grey on black, as they
     // always were.
-    for (const char* rule : {"display: inline-block; color: #e5e5e5; background: #000000; }",
-                             ".f9 { color: #e5e5e5; }", ".g10 { background: #000000; }"})
+    for (const char* rule : {"display: inline-block; color: #e5e5e5; background: #000000; }", ".f9 { color: #e5e5e5; }",
+                             ".g10 { background: #000000; }"})
         EXPECT_NE(html.find(rule), std::string::npos) << rule;
     EXPECT_NE(FormatSvg(e.screen).find("<rect x=\"0\" y=\"0\" width=\"180\" height=\"18\" fill=\"#000000\"/>"),
               std::string::npos);
@@ -261,14 +261,15 @@ TEST(FormatAttrs, ListsReverseScreenAndTheLinksInTheOrderTheRowsShowThem)
     s.screen.SetHyperlink("", "https://a.example/\x1b[31m\x07");  // as another emulator might set
     s.At(1, 2).Write("f").Link("");
     s.screen.SetModeFlags(TavTerminalInterface::MODE_REVERSE_SCREEN);
-    EXPECT_EQ(FormatAttrs(s.screen), "ab cd\n\t~ 0+2:link:1 3+2:link:2\n"
-                                     "e f\n\t~ 0+1:link:1 2+1:link:3\n"
-                                     "z\n\t~ 0+1:link:2\n"
-                                     "cursor 1 3\n"
-                                     "reverse-screen\n"
-                                     "link:1 id=one file:///tmp/y\n"
-                                     "link:2 https://z.example/\n"
-                                     "link:3 https://a.example/[31m\n");
+    EXPECT_EQ(FormatAttrs(s.screen),
+              "ab cd\n\t~ 0+2:link:1 3+2:link:2\n"
+              "e f\n\t~ 0+1:link:1 2+1:link:3\n"
+              "z\n\t~ 0+1:link:2\n"
+              "cursor 1 3\n"
+              "reverse-screen\n"
+              "link:1 id=one file:///tmp/y\n"
+              "link:2 https://z.example/\n"
+              "link:3 https://a.example/[31m\n");
 }
 
 TEST(AnsiRendition, EveryColourAttributeAndUnderline)
@@ -305,16 +306,17 @@ TEST(FormatAnsi, DrawsWideCharactersOnceInTheirPen)
     ExtendedScreen s(2, 8);
     s.Write(MakePen(0, TavIndexedColor(196)), "\u4e2de\u0301").Write(TavPen{}, "|\r\n");
     s.Write(MakePen(0, 0, TavDirectColor(0, 0, 255)), "\u6587");
-    EXPECT_EQ(FormatAnsi(s.screen), "\x1b[0;38;5;196m\u4e2de\u0301\x1b[0m|\x1b[0m\n"
-                                    "\x1b[0;48;2;0;0;255m\u6587\x1b[0m\n");
+    EXPECT_EQ(FormatAnsi(s.screen),
+              "\x1b[0;38;5;196m\u4e2de\u0301\x1b[0m|\x1b[0m\n"
+              "\x1b[0;48;2;0;0;255m\u6587\x1b[0m\n");
 }
 
 TEST(FormatAnsi, WritesOnlyItsOwnSequencesForTheXtermType)
 {
-    hosttest::Result r = RunTavterm(
-        {"replay", "-t", "XTERM-256COLOR", "-s", "3x20", "--format", "ansi", "-"},
-        "\x1b[4:3;58:2::1:2:3;38;2;9;9;9mcurly\x1b[0m\x1b]8;;https://x/\x1b[31m\x1b\\link\x1b]8;;\x1b\\\r\n"
-        "\x1b]2;\x1b[31mt\x07\x1bP1$qm\x1b\\\x1b[53;21;38;5;200mover\x1b[m\x1b[?5h");
+    hosttest::Result r =
+        RunTavterm({"replay", "-t", "XTERM-256COLOR", "-s", "3x20", "--format", "ansi", "-"},
+                   "\x1b[4:3;58:2::1:2:3;38;2;9;9;9mcurly\x1b[0m\x1b]8;;https://x/\x1b[31m\x1b\\link\x1b]8;;\x1b\\\r\n"
+                   "\x1b]2;\x1b[31mt\x07\x1bP1$qm\x1b\\\x1b[53;21;38;5;200mover\x1b[m\x1b[?5h");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\x1b[0;4:3;7;38;2;9;9;9;58:2::1:2:3mcurly"), std::string::npos) << r.out;
     std::string rest = std::regex_replace(r.out, std::regex("\x1b\\[0(;[0-9:]+)*m"), "");

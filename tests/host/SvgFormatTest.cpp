@@ -29,8 +29,8 @@ TEST(FormatSvg, IsAWellFormedDocumentWhateverTheScreenHolds)
     s.Link("https://x/?a=1&b=<2>").Write(TavPen{}, "\u4e2de\u0301a\u0308\u0331\U0001f600&").Link("");
     std::string svg = FormatSvg(s.screen);
     EXPECT_EQ(XmlProblem(svg), "") << svg;
-    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"36\" viewBox=\"0 0 90 36\"", 0),
-              0u)
+    EXPECT_EQ(
+        svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"36\" viewBox=\"0 0 90 36\"", 0), 0u)
         << svg;
     EXPECT_TRUE(contains(svg, "<title>&lt;b&gt;&quot;t&amp;t&#39;&lt;/b&gt;[31m\ufffd</title>")) << svg;
     EXPECT_TRUE(contains(svg, ">&lt;&amp;&gt;&quot;&#39;</text>")) << svg;
@@ -45,15 +45,17 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
     const struct {
         const char* name;
         std::function<void(ExtendedScreen&)> draw;
-        std::vector<std::string> parts;  // each in the picture
-        std::vector<std::string> absent; // none of them
+        std::vector<std::string> parts;   // each in the picture
+        std::vector<std::string> absent;  // none of them
     } cases[] = {
         {"ascii runs, one x a character, blanks left out",
          [](ExtendedScreen& s) { s.Write("ab d"); },
-         {"<text x=\"4.5 13.5 31.5\" y=\"14\" fill=\"#000000\">abd</text>"}, {}},
+         {"<text x=\"4.5 13.5 31.5\" y=\"14\" fill=\"#000000\">abd</text>"},
+         {}},
         {"the second row",
          [](ExtendedScreen& s) { s.At(1, 1).Write("z"); },
-         {"<text x=\"13.5\" y=\"32\" fill=\"#000000\">z</text>"}, {}},
+         {"<text x=\"13.5\" y=\"32\" fill=\"#000000\">z</text>"},
+         {}},
         {"the page and a background run",
          [](ExtendedScreen& s) { s.At(1, 2).Write(MakePen(0, 0, TavIndexedColor(1)), "   "); },
          {"<rect x=\"0\" y=\"0\" width=\"90\" height=\"36\" fill=\"#ffffff\"/>",
@@ -61,7 +63,8 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
          {"<text"}},
         {"a wide character centred on its two cells, a mark with its letter",
          [](ExtendedScreen& s) { s.Write("a\u4e2de\u0301"); },
-         {"<text x=\"4.5\" y=\"14\" fill=\"#000000\">a</text>", "<text x=\"18\" y=\"14\" fill=\"#000000\">\u4e2d</text>",
+         {"<text x=\"4.5\" y=\"14\" fill=\"#000000\">a</text>",
+          "<text x=\"18\" y=\"14\" fill=\"#000000\">\u4e2d</text>",
           "<text x=\"31.5\" y=\"14\" fill=\"#000000\">e\u0301</text>"},
          {}},
         {"colours of every kind",
@@ -76,13 +79,16 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
          {}},
         {"bold, italic, faint",
          [](ExtendedScreen& s) { s.Write(MakePen(P::BOLD | P::ITALIC | P::FAINT), "a"); },
-         {"<text x=\"4.5\" y=\"14\" fill=\"#7f7f7f\" font-weight=\"bold\" font-style=\"italic\">a</text>"}, {}},
+         {"<text x=\"4.5\" y=\"14\" fill=\"#7f7f7f\" font-weight=\"bold\" font-style=\"italic\">a</text>"},
+         {}},
         {"invisible text is not drawn, nor are its lines",
          [](ExtendedScreen& s) { s.Write(MakePen(P::INVISIBLE | P::STRIKE, 0, 0, 0, P::UNDERLINE_SINGLE), "a"); },
-         {}, {"<text", "height=\"1\""}},
+         {},
+         {"<text", "height=\"1\""}},
         {"a single underline in the text's colour",
          [](ExtendedScreen& s) { s.Write(MakePen(0, TavIndexedColor(2), 0, 0, P::UNDERLINE_SINGLE), "ab"); },
-         {"<rect x=\"0\" y=\"15\" width=\"18\" height=\"1\" fill=\"#00cd00\"/>"}, {}},
+         {"<rect x=\"0\" y=\"15\" width=\"18\" height=\"1\" fill=\"#00cd00\"/>"},
+         {}},
         {"a double underline in its own colour",
          [](ExtendedScreen& s) { s.Write(MakePen(0, 0, 0, TavIndexedColor(1), P::UNDERLINE_DOUBLE), "a"); },
          {"<rect x=\"0\" y=\"15\" width=\"9\" height=\"1\" fill=\"#cd0000\"/>",
@@ -90,10 +96,12 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
          {}},
         {"a curly underline, half a wave a half cell",
          [](ExtendedScreen& s) { s.Write(MakePen(0, 0, 0, TavDirectColor(0, 0, 255), P::UNDERLINE_CURLY), "ab"); },
-         {"<path d=\"M0 16.5 q2.25 -3 4.5 0 t4.5 0 t4.5 0 t4.5 0\" fill=\"none\" stroke=\"#0000ff\""}, {}},
+         {"<path d=\"M0 16.5 q2.25 -3 4.5 0 t4.5 0 t4.5 0 t4.5 0\" fill=\"none\" stroke=\"#0000ff\""},
+         {}},
         {"dotted and dashed underlines",
          [](ExtendedScreen& s) {
-             s.Write(MakePen(0, 0, 0, 0, P::UNDERLINE_DOTTED), "a").Write(MakePen(0, 0, 0, 0, P::UNDERLINE_DASHED), "b");
+             s.Write(MakePen(0, 0, 0, 0, P::UNDERLINE_DOTTED), "a")
+                 .Write(MakePen(0, 0, 0, 0, P::UNDERLINE_DASHED), "b");
          },
          {"<line x1=\"0\" y1=\"15.5\" x2=\"9\" y2=\"15.5\" fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" "
           "stroke-dasharray=\"1 2\"/>",
@@ -107,7 +115,8 @@ TEST(FormatSvg, DrawsEveryCellInItsPlace)
          {}},
         {"a reverse screen exchanges the defaults",
          [](ExtendedScreen& s) {
-             s.screen.SetModeFlags(TavTerminalInterface::MODE_REVERSE_SCREEN | TavTerminalInterface::MODE_CURSOR_HIDDEN);
+             s.screen.SetModeFlags(TavTerminalInterface::MODE_REVERSE_SCREEN |
+                                   TavTerminalInterface::MODE_CURSOR_HIDDEN);
              s.Write("a");
          },
          {"<rect x=\"0\" y=\"0\" width=\"90\" height=\"36\" fill=\"#000000\"/>",
@@ -147,8 +156,9 @@ TEST(FormatSvg, LinksOnlyToHttpHttpsAndFileTargets)
         std::string svg = FormatSvg(s.screen);
         EXPECT_EQ(XmlProblem(svg), "") << c.uri << "\n" << svg;
         // The linked cells are a run of their own, the wide character in it.
-        const std::string linked = "<text x=\"13.5 22.5\" y=\"14\" fill=\"#000000\">l&amp;</text>\n"
-                                   "<text x=\"36\" y=\"14\" fill=\"#000000\">\u4e2d</text>\n";
+        const std::string linked =
+            "<text x=\"13.5 22.5\" y=\"14\" fill=\"#000000\">l&amp;</text>\n"
+            "<text x=\"36\" y=\"14\" fill=\"#000000\">\u4e2d</text>\n";
         if (c.href != nullptr)
             EXPECT_TRUE(contains(svg, std::string("<a href=\"") + c.href + "\">\n" + linked + "</a>\n")) << svg;
         else
@@ -166,15 +176,20 @@ TEST(FormatSvg, DrawsTheCursorInItsShape)
     } cases[] = {
         // A block in the cursor's colour, its cell's text in the colour of
         // the background it covers.
-        {2, 1,
+        {2,
+         1,
          {"<rect x=\"9\" y=\"0\" width=\"9\" height=\"18\" fill=\"#000000\"/>",
           "<text x=\"4.5\" y=\"14\" fill=\"#000000\">a</text>", "<text x=\"13.5\" y=\"14\" fill=\"#ffffff\">b</text>"}},
-        {0, 2, {"<rect x=\"18\" y=\"0\" width=\"18\" height=\"18\" fill=\"#000000\"/>",
-                "<text x=\"27\" y=\"14\" fill=\"#ffffff\">\u4e2d</text>"}},
+        {0,
+         2,
+         {"<rect x=\"18\" y=\"0\" width=\"18\" height=\"18\" fill=\"#000000\"/>",
+          "<text x=\"27\" y=\"14\" fill=\"#ffffff\">\u4e2d</text>"}},
         // On the second half of a wide character it covers both.
         {1, 3, {"<rect x=\"18\" y=\"0\" width=\"18\" height=\"18\" fill=\"#000000\"/>"}},
-        {4, 1, {"<rect x=\"9\" y=\"16\" width=\"9\" height=\"2\" fill=\"#000000\"/>",
-                "<text x=\"4.5 13.5\" y=\"14\" fill=\"#000000\">ab</text>"}},
+        {4,
+         1,
+         {"<rect x=\"9\" y=\"16\" width=\"9\" height=\"2\" fill=\"#000000\"/>",
+          "<text x=\"4.5 13.5\" y=\"14\" fill=\"#000000\">ab</text>"}},
         {3, 2, {"<rect x=\"18\" y=\"16\" width=\"18\" height=\"2\" fill=\"#000000\"/>"}},
         {6, 1, {"<rect x=\"9\" y=\"0\" width=\"2\" height=\"18\" fill=\"#000000\"/>"}},
     };
