@@ -23,7 +23,7 @@ const char* const hostile_pieces[] = {
     "<&>\"'", "\x1b]8;;javascript:alert(1)\x07", "\x1b]8;;https://x/\"><script>a</script>\x1b\\",
     "\x1b]8;id=\"><b>;file:///<&>'\x07", "\x1b]8;;HTTP://a/?&amp;\x07", "\x1b]8;;data:text/html,<b>x</b>\x1b\\",
     "\x1b]8;;\x1b\\", "\x1b]2;</title><script>&\"'\x07", "\x1b]2;a\x1b[31m\xc2\x9b<\x07", "\x1b]0;\xef\xbf\xbe]]>\x07",
-    "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "e\xcc\x81\xcc\x88", "\xe2\x94\x90", "\xef\xbf\xbf", "\xc2\x85", "\x9b" "31m",
+    "\xe4\xb8\xad", "\xf0\x9f\x98\x80", "e\xcc\x81\xcc\x88", "\xe2\x94\x90", "\xef\xbf\xbf", "\xc2\x85", ("\x9b" "31m"),
     "\x1b[?5h", "\x1b[?5l", "\x1b[?1049h", "\x1b[?1049l", "\x1b[?25l", "\x1b[2 q", "\x1b[6 q", "\r\n", "\x08\x09",
     "\x1b[38;5;196m", "\x1b[48;2;1;2;3m", "\x1b[4:3m", "\x1b[58;5;9m", "\x1b[58:2::255:0:0m", "\x1b[1;2;3;5;7;8;9;53m",
     "\x1b[21m", "\x1b[0m", "\x1b[3;4H", "\x1b[1;19H", "\x1b[2J", "\x1b#8", "\x1b[4h", "\x1b[4l", "\x1b[?7l",
