@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "host/CellLook.h"
@@ -107,16 +108,16 @@ public:
     {
         if (link == 0)
             return 0;
-        for (size_t i = 0; i < links.size(); i++)
-            if (links[i] == link)
-                return uint32(i + 1);
-        links.push_back(link);
-        return uint32(links.size());
+        auto [at, added] = numbers.try_emplace(link, uint32(links.size() + 1));
+        if (added)
+            links.push_back(link);
+        return at->second;
     }
     const std::vector<uint32>& Links() const { return links; }
 
 private:
     std::vector<uint32> links;
+    std::unordered_map<uint32, uint32> numbers;
 };
 
 std::string renditionCode(const Rendition& rend, LinkNumbers& numbers)
