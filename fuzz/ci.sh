@@ -34,6 +34,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 known=$(grep -v '^#' fuzz/known/ids 2>/dev/null | tr '\n' ' ')
 
+echo "== fuzz: the answer check on its cases"
+"$bin/AnswerCheckCases" || fail "AnswerCheckCases"
+
 # Known faults: each input must still show its fault (else it was fixed and
 # belongs in fuzz/regressions/); this is reported, not failed. An input is
 # named after its fault (the id, or the id and a suffix); the other known

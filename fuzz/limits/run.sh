@@ -2,8 +2,9 @@
 # Measures the emulator's resource limits and writes them to
 # fuzz/limits/RESULTS.txt (and to standard output):
 #   - 1 GiB of hostile input through one emulator of each level, over the
-#     host's screen and over a terminal that does nothing, with the resident
-#     memory and the heap in use sampled every 16 MiB;
+#     host's screen and over a terminal that does nothing, and through one of
+#     the xterm-256color type with the terminal extension and without it,
+#     with the resident memory and the heap in use sampled every 16 MiB;
 #   - the cost of one emulator, object and heap, with 10,000 of them in one
 #     process.
 # An optimised build without sanitizers (they would measure themselves).
@@ -16,7 +17,8 @@ out=fuzz/limits/RESULTS.txt
 mib=${TAV_LIMITS_MIB:-1024}
 {
     echo "# $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores; fuzz/limits/run.sh"
-    for run in "XTERM screen" "DEC-VT220 screen" "VT100 null" "VT52 screen"; do
+    for run in "XTERM screen" "DEC-VT220 screen" "VT100 null" "VT52 screen" \
+        "XTERM-256COLOR screen extension" "XTERM-256COLOR null extension" "XTERM-256COLOR null base"; do
         # shellcheck disable=SC2086
         "$dir/fuzz/HostileInput" "$mib" $run
         echo
