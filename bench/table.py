@@ -9,21 +9,36 @@ is missing only the instruction counts are shown); MANIFEST is the corpora's
 list (name, size, class); IPB.txt holds
 lines "engine corpus bytes instructions" from callgrind. The table gives MB/s
 (10^6 bytes) per corpus and engine, the ratios of ours to libvterm's with the
-goals they are held to, the allocations per MB, and instructions per byte.
+goals they are held to (the first image's xterm level and the second image's
+xterm-256color type apart), the allocations per MB, and instructions per byte.
 """
 
 import json
 import os
 import sys
 
-OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132")
+OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132", "xterm-null", "xterm-screen-24x80",
+        "xterm-screen-50x132")
 THEIRS = ("vterm-parser", "vterm-state", "vterm-screen-24x80", "vterm-screen-50x132", "memchr")
 ENGINES = OURS + THEIRS
 SHORT = {
     "tav-null": "null", "tav-screen-24x80": "scr24", "tav-screen-50x132": "scr50",
+    "xterm-null": "xt-null", "xterm-screen-24x80": "xt-scr24", "xterm-screen-50x132": "xt-scr50",
     "vterm-parser": "vt-pars", "vterm-state": "vt-state", "vterm-screen-24x80": "vt-scr24",
     "vterm-screen-50x132": "vt-scr50", "memchr": "memchr",
 }
+
+
+def xterm_goal(label, name, kind):
+    """The goal of a ratio of the xterm-256color type on a corpus, or None:
+    over the null terminal the UTF-8 text at least 1.5 times libvterm's
+    parser, every escape-heavy corpus at least as fast as the parser and 10
+    times its state layer."""
+    if label == "xt-null/vt-pars":
+        return 1.5 if name.startswith("utf8") else 1.0 if kind == "escape" else None
+    if label == "xt-null/vt-state":
+        return 10.0 if kind == "escape" else None
+    return None
 
 
 def load_results(path):
@@ -85,14 +100,16 @@ def print_ipb(corpora, ipb):
     # with the machine's load.
     pairs = (("vt-pars/null", "vterm-parser", "tav-null"), ("vt-state/null", "vterm-state", "tav-null"),
              ("vt-scr24/scr24", "vterm-screen-24x80", "tav-screen-24x80"),
-             ("vt-scr50/scr50", "vterm-screen-50x132", "tav-screen-50x132"))
+             ("vt-scr50/scr50", "vterm-screen-50x132", "tav-screen-50x132"),
+             ("vt-pars/xt-null", "vterm-parser", "xterm-null"), ("vt-state/xt-null", "vterm-state", "xterm-null"),
+             ("vt-scr24/xt-scr24", "vterm-screen-24x80", "xterm-screen-24x80"))
     print("\nInstructions of libvterm's per instruction of ours")
-    print("%-10s" % "corpus" + "".join(p[0].rjust(16) for p in pairs))
+    print("%-10s" % "corpus" + "".join(p[0].rjust(18) for p in pairs))
     for name, _, _ in corpora:
         line = "%-10s" % name
         for _, theirs, ours in pairs:
             a, b = ipb.get((name, theirs)), ipb.get((name, ours))
-            line += fmt(a / b if a and b else None, 16, 2)
+            line += fmt(a / b if a and b else None, 18, 2)
         print(line)
 
 
@@ -161,18 +178,51 @@ def main():
         print(line)
     print("goals missed: %d" % misses)
 
+    # The second image's type, with the issue's goals where it has them;
+    # the rest for comparison (xt-null/null: the new type against the
+    # first image's xterm level on the same bytes).
+    xratios = (
+        ("xt-null/vt-pars", "xterm-null", "vterm-parser"),
+        ("xt-null/vt-state", "xterm-null", "vterm-state"),
+        ("xt-scr24/vt-scr24", "xterm-screen-24x80", "vterm-screen-24x80"),
+        ("xt-scr50/vt-scr50", "xterm-screen-50x132", "vterm-screen-50x132"),
+        ("xt-null/null", "xterm-null", "tav-null"),
+    )
+    if any((c[0], "xterm-null") in results for c in corpora):
+        print("\nThe xterm-256color type (xterm-screen %s; goal in brackets; * marks a miss)" %
+              context.get("xterm-screen engines", "?"))
+        print("%-10s" % "corpus" + "".join(r[0].rjust(19) for r in xratios))
+        xmisses = 0
+        for name, _, kind in corpora:
+            line = "%-10s" % name
+            for label, ours, theirs in xratios:
+                a, b = mbps(results, name, ours), mbps(results, name, theirs)
+                if a is None or b is None:
+                    line += "-".rjust(19)
+                    continue
+                ratio = a / b
+                goal = xterm_goal(label, name, kind)
+                if goal is None:
+                    line += ("%.2f     " % ratio).rjust(19)
+                    continue
+                miss = ratio < goal * (0.97 if goal == 1.0 else 1.0)
+                xmisses += miss
+                line += ("%.2f [%g]%s" % (ratio, goal, "*" if miss else " ")).rjust(19)
+            print(line)
+        print("xterm-256color goals missed: %d" % xmisses)
+
     print("\nHeap allocations per MB: a new engine's first pass / calls without a diagnostic line on an engine")
     print("that has seen the corpus once (the goal is 0) / diagnostic lines per MB")
-    print("%-10s" % "corpus" + "".join(("%s alloc/quiet/diag" % SHORT[e]).rjust(26) for e in OURS))
+    print("%-10s" % "corpus" + "".join(("%s alloc/quiet/diag" % SHORT[e]).rjust(27) for e in OURS))
     for name, _, _ in corpora:
         line = "%-10s" % name
         for e in OURS:
             b = results.get((name, e))
             if b is None:
-                line += "-".rjust(26)
+                line += "-".rjust(27)
                 continue
             line += ("%.1f / %.1f / %.1f" % (b.get("allocs_per_MB", 0), b.get("quiet_allocs_per_MB", 0),
-                                             b.get("diag_per_MB", 0))).rjust(26)
+                                             b.get("diag_per_MB", 0))).rjust(27)
         print(line)
     others = sorted({(c, e) for (c, e), b in results.items() if e in THEIRS and b.get("allocs_per_MB", 0) > 0})
     print("libvterm and memchr: %s" % (", ".join("%s/%s" % k for k in others) + " allocate" if others
@@ -180,7 +230,8 @@ def main():
 
     print_ipb(corpora, ipb)
 
-    sizes = sorted((k, v) for k, v in context.items() if k.startswith("sizeof") or "per cell" in k)
+    sizes = sorted((k, v) for k, v in context.items()
+                   if k.startswith("sizeof") or "per cell" in k or k == "xterm-screen engines")
     if sizes:
         print("\nSizes")
         for k, v in sizes:
