@@ -24,4 +24,16 @@ mib=${TAV_LIMITS_MIB:-1024}
         echo
     done
     "$dir/fuzz/EmulatorCost" 10000
+    cat <<'EOF'
+
+# Reading the figures: "heap in use" is glibc's mallinfo2 (uordblks + hblkhd),
+# which counts the allocator's per-thread caches of freed blocks as in use;
+# the few KiB it gains in a phase are those caches filling once, not the
+# emulator holding more (the fuzz targets count the emulator's own blocks
+# and hold them to a bound, see fuzz/README.md). A run is FLAT when the
+# resident memory grew by at most 1 MiB and the heap by at most 64 KiB after
+# the first 64 MiB. The xterm-256color type over the host's screen runs
+# without the extension while the screen does not implement it (the first
+# line of the run says which).
+EOF
 } | tee "$out"
