@@ -286,8 +286,29 @@ bool isSettingReport(const std::string& bytes)
             break;
         }
     }
-    r.oneOf(" \"$*'!");
-    return r.oneOf("mrsqpt|}~{") && r.lit(st) && r.atEnd();
+    r.oneOf(" \"$*'!,");
+    return r.oneOf("mrsqpt|}~{x") && r.lit(st) && r.atEnd();
+}
+
+// Reports of memory and checksums: the macro space (CSI Pn * {), a
+// checksum of the macros or of a rectangle (DCS id ! ~ four hexadecimal
+// digits ST, the id the program chose, a number), the tab stops (DCS 2 $ u
+// columns ST).
+bool isMemoryReport(const std::string& bytes)
+{
+    Reader r(bytes);
+    if (r.lit("\x1b["))
+        return r.number(0, 99999) && r.lit("*{") && r.atEnd();
+    if (!r.lit("\x1bP"))
+        return false;
+    uint32 sum = 0;
+    if (r.lit("2$u")) {
+        for (int n = 0; n < 1024 && r.number(1, 99999); n++)
+            if (!r.lit("/"))
+                break;
+        return r.lit(st) && r.atEnd();
+    }
+    return r.number(0, INT32_MAX) && r.lit("!~") && r.hex(4, &sum) && r.lit(st) && r.atEnd();
 }
 
 // A colour component in hexadecimal: two digits for the byte, or four, the
@@ -385,7 +406,8 @@ std::string checkXtermReceiveAnswer(const std::string& bytes, const AnswerLimits
     if (bytes == esc + "[3;1;1;120;120;1;0x")  // terminal parameters, solicited
         return "";
     if (isPrimaryAttributes(bytes) || isOtherAttributes(bytes) || isStatusReport(bytes) ||
-        isPositionReport(bytes, limits) || isModeReport(bytes) || isSettingReport(bytes) || isWindowReport(bytes))
+        isPositionReport(bytes, limits) || isModeReport(bytes) || isSettingReport(bytes) || isWindowReport(bytes) ||
+        isMemoryReport(bytes))
         return "";
     if (bytes.compare(0, 2, esc + "]") == 0)
         return checkColourReports(bytes, limits);
