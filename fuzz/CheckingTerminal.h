@@ -122,9 +122,8 @@ public:
     std::string lastSent;
     // What a paste sent, all its calls together (checked as one answer).
     std::string pasteSent;
-    // InsertChars is not passed on (to tell whether a difference between two
-    // screens comes from the room insert mode opens).
-    bool dropInsertChars = false;
+    // InsertChars calls so far.
+    int insertions = 0;
     // The longest title the emulator may set (its control-string cap).
     int32 maxTitle = INT32_MAX;
 
@@ -348,9 +347,8 @@ public:
     void InsertChars(int32 from, int32 to, uchar fill, uint32 s) override
     {
         blankStyle("InsertChars", s);
+        insertions++;
         note("InsertChars", from, to, fill, s);
-        if (dropInsertChars)
-            return;
         HeapPause p;
         inner->InsertChars(from, to, fill, s);
     }

@@ -28,7 +28,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 # The known open faults are waived, as in CI; TAV_FUZZ_KNOWN= (empty) stops
 # at them too.
 if [ -z "${TAV_FUZZ_KNOWN+set}" ]; then
-    TAV_FUZZ_KNOWN=$(grep -v '^#' fuzz/known/ids 2>/dev/null | tr '\n' ' ')
+    TAV_FUZZ_KNOWN=$({ grep -v '^#' fuzz/known/ids 2>/dev/null || true; } | tr '\n' ' ')
     export TAV_FUZZ_KNOWN
 fi
 jobs=${JOBS:-1}

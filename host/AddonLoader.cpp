@@ -40,9 +40,11 @@ bool AddonLoader::Open(const std::string& imagePath, std::string* error)
         *error = "the add-on " + path + " returned no add-on record";
         return false;
     }
-    if (addon->interface_version != TAV_EMULATOR_INTERFACE_VERSION) {
+    if (addon->interface_version != TAV_EMULATOR_INTERFACE_VERSION &&
+        addon->interface_version != TAV_EMULATOR_INTERFACE_EXTENDED) {
         *error = "the add-on " + path + " has interface version " + std::to_string(addon->interface_version) +
-                 ", this host needs version " + std::to_string(TAV_EMULATOR_INTERFACE_VERSION);
+                 ", this host needs version " + std::to_string(TAV_EMULATOR_INTERFACE_VERSION) + " or " +
+                 std::to_string(TAV_EMULATOR_INTERFACE_EXTENDED);
         addon = nullptr;
         return false;
     }
@@ -76,10 +78,34 @@ std::string AddonLoader::TypeNames() const
     return names;
 }
 
+bool AddonLoader::Knows(const std::string& type) const
+{
+    for (const EmulationTypeInfo* info : Types())
+        if (type == info->name)
+            return true;
+    return false;
+}
+
 TavEmulatorInterface* AddonLoader::Create(const std::string& type, TavTerminalInterface& terminal,
                                           std::string* error) const
 {
-    TavEmulatorInterface* emulator = addon != nullptr ? addon->alloc_emulator(type.c_str(), terminal) : nullptr;
+    return Create(type, terminal, nullptr, error);
+}
+
+TavEmulatorInterface* AddonLoader::Create(const std::string& type, TavTerminalInterface& terminal,
+                                          TavTerminalExtension* extension, std::string* error) const
+{
+    TavEmulatorInterface* emulator = nullptr;
+    if (addon != nullptr) {
+        // A record of the extended version is the first part of a longer one.
+        const EmulatorAddonExtended* extended = addon->interface_version >= TAV_EMULATOR_INTERFACE_EXTENDED
+                                                    ? reinterpret_cast<const EmulatorAddonExtended*>(addon)
+                                                    : nullptr;
+        if (extension != nullptr && extended != nullptr && extended->alloc_extended != nullptr)
+            emulator = extended->alloc_extended(type.c_str(), *extension);
+        else
+            emulator = addon->alloc_emulator(type.c_str(), terminal);
+    }
     if (emulator == nullptr)
         *error = "unknown emulation type \"" + type + "\"; the types are: " + TypeNames();
     return emulator;
@@ -104,5 +130,16 @@ std::vector<std::string> DefaultAddonPaths(const std::string& executable)
     paths.push_back(dir + "/" TAV_INSTALL_ADDON_RELATIVE);
     if (strlen(TAV_BUILD_ADDON_PATH) > 0)
         paths.push_back(TAV_BUILD_ADDON_PATH);
+    return paths;
+}
+
+std::vector<std::string> AddonImagesBeside(const std::string& image)
+{
+    static const char* const images[] = {"libTavVT200.so", "libTavXTerm.so"};
+    size_t slash = image.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : image.substr(0, slash);
+    std::vector<std::string> paths;
+    for (const char* name : images)
+        paths.push_back(dir + "/" + name);
     return paths;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/TavEmulatorInterface.h"
 
+class TavTerminalExtension;
 class TavTerminalInterface;
 
 class AddonLoader {
@@ -28,10 +29,17 @@ public:
     // The names of the types, separated by ", ".
     std::string TypeNames() const;
 
+    // Whether one of the types is named exactly so.
+    bool Knows(const std::string& type) const;
+
     // A new emulator of the named type bound to the terminal (the caller
     // deletes it before the loader goes); null with *error set for a name
-    // that the image does not know.
+    // that the image does not know. With the terminal's extension (the
+    // same object as terminal) it is made through the extended record's
+    // allocation where the image has one.
     TavEmulatorInterface* Create(const std::string& type, TavTerminalInterface& terminal, std::string* error) const;
+    TavEmulatorInterface* Create(const std::string& type, TavTerminalInterface& terminal,
+                                 TavTerminalExtension* extension, std::string* error) const;
 
 private:
     void* handle = nullptr;
@@ -43,5 +51,10 @@ private:
 // names one: the installed image beside an installed binary, then the
 // image of the build tree.
 std::vector<std::string> DefaultAddonPaths(const std::string& executable);
+
+// The images of the emulators that come together, in the folder of the
+// given one: libTavVT200.so (the seven 8-bit types) and libTavXTerm.so
+// (XTERM-256COLOR).
+std::vector<std::string> AddonImagesBeside(const std::string& image);
 
 #endif

@@ -9,8 +9,10 @@
 namespace {
 
 // xterm entries come first for the xterm type, but only the eight-colour
-// ones: the emulator knows SGR 30 to 47 and nothing beyond.
+// ones: the 8-bit emulator knows SGR 30 to 47 and nothing beyond. The
+// xterm-256color type is what its name says.
 const std::map<std::string, std::vector<std::string>> term_candidates = {
+    {"XTERM-256COLOR", {"xterm-256color", "xterm"}},
     {"XTERM",     {"xterm-8color", "xterm-color", "xterm-r6", "vt220", "vt100"}},
     {"DEC-VT220", {"vt220", "vt200", "vt100"}},
     {"VT220",     {"vt220", "vt200", "vt100"}},
@@ -71,10 +73,18 @@ std::string TermUnsuitable(const std::string& name)
     return why;
 }
 
+bool IsModernType(const std::string& type)
+{
+    return type == "XTERM-256COLOR";
+}
+
 std::string ChooseTerm(const std::string& type)
 {
-    for (const std::string& name : TermCandidates(type))
-        if (TermUnsuitable(name).empty())
+    for (const std::string& name : TermCandidates(type)) {
+        // The xterm-256color type has all that its entry asks for.
+        std::string why = TermUnsuitable(name);
+        if (why.empty() || (IsModernType(type) && why != "not installed"))
             return name;
+    }
     return "dumb";
 }

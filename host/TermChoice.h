@@ -17,4 +17,8 @@ std::string TermUnsuitable(const std::string& name);
 // The first suitable candidate; "dumb" when none is.
 std::string ChooseTerm(const std::string& type);
 
+// Whether the type is the xterm-256color one, whose programs get UTF-8 and
+// an entry with all of xterm's capabilities, rather than an 8-bit terminal.
+bool IsModernType(const std::string& type);
+
 #endif

@@ -217,7 +217,9 @@ int parseArguments(int argc, char** argv, Options* options)
     return 0;
 }
 
-int openAddon(AddonLoader& loader, const Options& options)
+// The images to look in: the one that --addon or TAV_ADDON names, else the
+// images beside the first default place that has one.
+int addonImages(const Options& options, std::vector<std::string>* images)
 {
     std::string path = options.addon;
     if (path.empty()) {
@@ -225,28 +227,51 @@ int openAddon(AddonLoader& loader, const Options& options)
         if (env != nullptr && *env != '\0')
             path = env;
     }
-    if (path.empty()) {
-        std::vector<std::string> places = DefaultAddonPaths("");
-        for (const std::string& p : places) {
-            if (access(p.c_str(), F_OK) == 0) {
-                path = p;
-                break;
-            }
-        }
-        if (path.empty()) {
-            std::string list;
-            for (const std::string& p : places)
-                list += (list.empty() ? "" : ", ") + p;
-            return fail("no add-on found (looked in " + list + "); name one with --addon PATH or TAV_ADDON");
+    if (!path.empty()) {
+        images->push_back(path);
+        return 0;
+    }
+    std::vector<std::string> places = DefaultAddonPaths("");
+    for (const std::string& p : places) {
+        if (access(p.c_str(), F_OK) == 0) {
+            for (const std::string& image : AddonImagesBeside(p))
+                if (access(image.c_str(), F_OK) == 0)
+                    images->push_back(image);
+            return 0;
         }
     }
-    std::string error;
-    if (!loader.Open(path, &error))
-        return fail(error);
-    return 0;
+    std::string list;
+    for (const std::string& p : places)
+        list += (list.empty() ? "" : ", ") + p;
+    return fail("no add-on found (looked in " + list + "); name one with --addon PATH or TAV_ADDON");
 }
 
-int commandTypes(const AddonLoader& loader)
+// Opens the image that offers the type; an image named on the command line
+// is opened whatever it offers.
+int openAddon(AddonLoader& loader, const Options& options)
+{
+    std::vector<std::string> images;
+    if (int status = addonImages(options, &images))
+        return status;
+    std::string error;
+    if (images.size() == 1) {
+        if (!loader.Open(images[0], &error))
+            return fail(error);
+        return 0;
+    }
+    std::string names;
+    for (const std::string& image : images) {
+        AddonLoader candidate;
+        if (!candidate.Open(image, &error))
+            return fail(error);
+        if (candidate.Knows(options.type))
+            return loader.Open(image, &error) ? 0 : fail(error);
+        names += (names.empty() ? "" : ", ") + candidate.TypeNames();
+    }
+    return fail("unknown emulation type \"" + options.type + "\"; the types are: " + names);
+}
+
+void printTypes(const AddonLoader& loader)
 {
     const EmulatorAddon* addon = loader.Addon();
     printf("%s, version %d\n", addon->name != nullptr ? addon->name : "(no name)", int(addon->addon_version));
@@ -264,6 +289,23 @@ int commandTypes(const AddonLoader& loader)
         if (info->alias_of != nullptr)
             printf(" (another name for %s)", info->alias_of);
         printf("\n");
+    }
+}
+
+// Each image's record and types, one after the other.
+int commandTypes(const Options& options)
+{
+    std::vector<std::string> images;
+    if (int status = addonImages(options, &images))
+        return status;
+    for (size_t i = 0; i < images.size(); i++) {
+        AddonLoader loader;
+        std::string error;
+        if (!loader.Open(images[i], &error))
+            return fail(error);
+        if (i > 0)
+            printf("\n");
+        printTypes(loader);
     }
     return 0;
 }
@@ -387,13 +429,37 @@ int commandRun(const AddonLoader& loader, const Options& options)
 
 }  // namespace
 
+// The user's locale when it is a UTF-8 one (as the C library picks it:
+// LC_ALL, then LC_CTYPE, then LANG), else C.UTF-8.
+std::string utf8Locale()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = getenv(name);
+        if (value == nullptr || *value == '\0')
+            continue;
+        std::string locale = value;
+        std::string lower;
+        for (char c : locale)
+            lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos)
+            return locale;
+        break;
+    }
+    return "C.UTF-8";
+}
+
 std::vector<std::string> ChildEnvironment(const Options& options)
 {
     std::vector<std::string> env;
     env.push_back("TERM=" + ChooseTerm(options.type));
     env.push_back("LINES");
     env.push_back("COLUMNS");
-    env.push_back("LC_ALL=" + (options.locale.empty() ? std::string("C") : options.locale));
+    // The 8-bit types take the bytes 0x80 to 0x9F for controls, which UTF-8
+    // text is full of; the xterm-256color type reads UTF-8.
+    std::string locale = options.locale;
+    if (locale.empty())
+        locale = IsModernType(options.type) ? utf8Locale() : "C";
+    env.push_back("LC_ALL=" + locale);
     return env;
 }
 
@@ -412,11 +478,11 @@ int main(int argc, char** argv)
     // discarded before they are even formatted.
     _set_debug_sink(options.trace && !interactive ? traceSink : _debug_discard, nullptr, nullptr);
 
+    if (options.command == "types")
+        return commandTypes(options);
     AddonLoader loader;
     if (int status = openAddon(loader, options))
         return status;
-    if (options.command == "types")
-        return commandTypes(loader);
     if (options.command == "replay")
         return commandReplay(loader, options);
     if (options.command == "run")

@@ -1,104 +1,175 @@
-// Finding the next byte of a set in received text, sixteen bytes at a time.
+// Finding the next byte of a class in received text.
 //
-// The receive path asks again and again where the current run of text ends:
-// at the next byte the emulator handles itself, the next control inside a
-// run that insert mode writes piece by piece, the end of a control string's
-// text. Each such set is a ByteScan, which answers exactly what a lookup of
-// every byte in its table would answer.
+// The receive machine asks again and again where the current run of bytes
+// ends: at the next byte it handles itself, at the next control inside a run
+// that insert mode writes piece by piece, at the end of a control string's
+// text. Each time that is the next byte whose entry in the class table
+// (ByteClass.h) holds a bit of a mask, and find_class is the one scan that
+// finds it; ClassWindow gives the same answers a window at a time for the
+// text where that pays.
 //
-// Every set is made of C0 controls, DEL and C1 codes. Sixteen bytes are first
-// tested for those (a C1 code without its high bit is a C0 one), which passes
-// over ASCII text and the bytes 0xa0..0xff of UTF-8 text alike; only the
-// bytes that pass the test are looked up.
+// Every byte of the classes looked for is a C0 control, DEL or a C1 code. So
+// bytes are first tested for those, sixteen at a time with SSE2 and eight at
+// a time without, which passes over ASCII text and the bytes 0xa0..0xff
+// alike; only the bytes that pass are looked up.
 //
-// The scan may also read from `begin`, the start of the received block, not
-// only from where it starts: the last sixteen bytes before `end` are read as
-// one window and the bytes before the starting point masked off, so that a
-// short run is not looked at byte by byte unless the whole block is short.
+// The scan may also read from `begin`, the start of the received block: with
+// SSE2 the last sixteen bytes before `end` are read as one window and the
+// bytes before the starting point masked off, so that the end of a run is not
+// looked for byte by byte unless the whole block is short.
 #ifndef TAV_VT200_BYTESCAN_H
 #define TAV_VT200_BYTESCAN_H
 
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/SupportDefs.h"
+#include <cstring>
 
 #include "platform/Simd.h"
+#include "platform/SupportDefs.h"
+#include "vt200/ByteClass.h"
 
-class ByteScan {
-public:
-    // The set of bytes b for which member(b) is true. Members other than C0
-    // controls, DEL and C1 codes are not found.
-    template <typename Member>
-    explicit ByteScan(Member member) : table{}
-    {
-        for (int c = 0; c < 256; c++)
-            table[c] = candidate(uchar(c)) && member(uchar(c)) ? 1 : 0;
-    }
+namespace bytescan {
 
-    bool Contains(uchar c) const { return table[c] != 0; }
-
-    // The first member in p..end-1, or end. Bytes from begin up to p may be
-    // read as well; begin <= p <= end.
-    const uchar* Find(const uchar* begin, const uchar* p, const uchar* end) const;
-
-    static bool candidate(uchar c) { return (c & 0x7f) < 0x20 || c == 0x7f; }
+// The classes whose members are all C0 controls, DEL or C1 codes, as every
+// mask passed to find_class must be.
+constexpr uchar scannable = BYTE_SPECIAL | BYTE_NO_CELL | BYTE_STRING_END;
 
 #if TAV_SSE2
-    // A bit for each of sixteen bytes that may be a member: every C0
-    // control, DEL and C1 code, and also 0xff. One added to a byte and its
-    // high bit dropped, exactly those come out below 0x21.
-    static uint32 Candidates(const uchar* at)
-    {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i shifted = _mm_and_si128(_mm_add_epi8(v, _mm_set1_epi8(1)), _mm_set1_epi8(0x7f));
-        return uint32(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(0x21))));
+// The first member among the bytes of `at` whose lane bits are set, or null.
+[[gnu::always_inline]] inline const uchar* first_member(const ByteClasses& classes, uchar mask, const uchar* at,
+                                                        uint32 lanes)
+{
+    for (; lanes != 0; lanes &= lanes - 1) {
+        const int i = __builtin_ctz(lanes);
+        if (classes.of[at[i]] & mask)
+            return at + i;
     }
+    return nullptr;
+}
 #endif
 
-private:
-#if TAV_SSE2
-    // The first member among the bytes of `at` whose bits are set.
-    const uchar* first(const uchar* at, uint32 candidates) const
-    {
-        while (candidates != 0) {
-            const int i = __builtin_ctz(candidates);
-            if (table[at[i]])
-                return at + i;
-            candidates &= candidates - 1;
-        }
-        return nullptr;
-    }
+}  // namespace bytescan
 
-#endif
-
-    uchar table[256];
-};
-
-inline const uchar* ByteScan::Find(const uchar* begin, const uchar* p, const uchar* end) const
+// The first byte in p..end-1 whose classes hold a bit of `mask` (a part of
+// bytescan::scannable), or end. Bytes from begin on may be read; begin <= p
+// <= end.
+[[gnu::always_inline]] inline const uchar* find_class(const ByteClasses& classes, uchar mask, const uchar* begin,
+                                                       const uchar* p, const uchar* const end)
 {
 #if TAV_SSE2
-    while (end - p >= 16) {
-        const uint32 found = Candidates(p);
-        if (found != 0) {
-            if (const uchar* member = first(p, found))
-                return member;
-        }
+    // Thirty-two bytes a step while that many remain: most runs of text are
+    // longer than sixteen.
+    while (size_t(end - p) >= 32) {
+        const uint32 lanes = simd::control_lanes(p) | simd::control_lanes(p + 16) << 16;
+        if (const uchar* found = bytescan::first_member(classes, mask, p, lanes))
+            return found;
+        p += 32;
+    }
+    if (size_t(end - p) >= 16) {
+        if (const uchar* found = bytescan::first_member(classes, mask, p, simd::control_lanes(p)))
+            return found;
         p += 16;
     }
-    if (p != end && end - begin >= 16) {
-        const uchar* window = end - 16;
+    if (p != end && size_t(end - begin) >= 16) {
+        const uchar* const window = end - 16;
         const uint32 skip = uint32(p - window);
-        const uint32 found = Candidates(window) >> skip << skip;
-        const uchar* member = found != 0 ? first(window, found) : nullptr;
-        return member != nullptr ? member : end;
+        const uchar* found =
+            bytescan::first_member(classes, mask, window, simd::control_lanes(window) >> skip << skip);
+        return found != nullptr ? found : end;
     }
 #else
     (void)begin;
 #endif
-    while (p != end && !table[*p])
-        p++;
-    return p;
+    // Eight bytes at a time: the high bit of a byte is set when it is
+    // >= 0x80, becomes >= 0x80 plus one (0x7f), or borrows when 0x20 is
+    // subtracted (< 0x20); a carry or borrow from a lower byte only adds
+    // false alarms, which the table settles.
+    constexpr uint64 ones = 0x0101010101010101ull;
+    constexpr uint64 highs = 0x8080808080808080ull;
+    while (size_t(end - p) >= 8) {
+        uint64 w;
+        memcpy(&w, p, 8);
+        if (((w | (w + ones) | (w - 0x20 * ones)) & highs) != 0) {
+            for (int i = 0; i < 8; i++) {
+                if (classes.of[p[i]] & mask)
+                    return p + i;
+            }
+        }
+        p += 8;
+    }
+    for (; p != end; p++) {
+        if (classes.of[*p] & mask)
+            return p;
+    }
+    return end;
 }
+
+// find_class, as the receive loop takes it.
+struct ClassScan {
+    [[gnu::always_inline]] static const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
+                                                    const uchar* p, const uchar* end)
+    {
+        return find_class(classes, mask, begin, p, end);
+    }
+};
+
+// The answers of find_class for one block, 64 bytes at a time: the members
+// among a window's candidates are looked up at once, without a branch on
+// each, and each run's end is the next bit. An 8-bit terminal sees UTF-8 text
+// with C1 codes among its continuation bytes, some members and some not, in
+// no order a branch could learn; there this finds the ends of runs without
+// the branch on each candidate that would mispredict at nearly every one.
+class ClassWindow {
+public:
+    // As find_class, for the same classes, mask, begin and end in all calls
+    // and a p that never moves back.
+    [[gnu::always_inline]] const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
+                                             const uchar* p, const uchar* end)
+    {
+#if TAV_SSE2
+        for (;;) {
+            if (base != nullptr && size_t(p - base) < 64) {
+                const uint64 rest = bits >> (p - base);
+                if (rest != 0)
+                    return p + __builtin_ctzll(rest);
+                p = base + 64;
+                if (p >= end)
+                    return end;
+            }
+            if (size_t(end - p) >= 64) {
+                take(classes, mask, p, 0);
+            } else if (size_t(end - begin) >= 64) {
+                // The block's last 64 bytes, those before p left out.
+                take(classes, mask, end - 64, uint32(p - (end - 64)));
+            } else {
+                return find_class(classes, mask, begin, p, end);
+            }
+        }
+#else
+        return find_class(classes, mask, begin, p, end);
+#endif
+    }
+
+private:
+#if TAV_SSE2
+    // The window of 64 bytes at `at`, its first `skip` bytes left out.
+    void take(const ByteClasses& classes, uchar mask, const uchar* at, uint32 skip)
+    {
+        uint64 candidates = uint64(simd::control_lanes(at)) | uint64(simd::control_lanes(at + 16)) << 16 |
+                            uint64(simd::control_lanes(at + 32)) << 32 | uint64(simd::control_lanes(at + 48)) << 48;
+        candidates = candidates >> skip << skip;
+        uint64 members = 0;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int i = __builtin_ctzll(candidates);
+            members |= uint64((classes.of[at[i]] & mask) != 0) << i;
+        }
+        base = at;
+        bits = members;
+    }
+
+    const uchar* base = nullptr;  // none yet
+    uint64 bits = 0;              // bit i: base[i] is a member
+#endif
+};
 
 #endif

@@ -54,6 +54,9 @@ struct Command {
     bool addParam(int32 value, int32 markers = 0);
     bool skipParam();
     bool parseParamChar(uchar c);
+    // The digits from p on (*p is one) into the current parameter, leaving p
+    // after them; returns the byte there, or -1 when the digits run to end.
+    int32 parseDigits(const uchar*& p, const uchar* end);
     bool parseInterChar(uchar c);
     bool parseTermChar(uchar c);
     bool setTerminator(uchar c);
@@ -106,16 +109,49 @@ inline void Command::init()
     terminator = 0;
 }
 
+inline int32 Command::parseDigits(const uchar*& p, const uchar* end)
+{
+    const int32 i = param_count;
+    if (i >= MAX_PARAMS) {
+        // Beyond the last slot digits are dropped.
+        do
+            p++;
+        while (p != end && uint32(*p) - '0' < 10u);
+        return p != end ? int32(*p) : -1;
+    }
+    // A remote computer may send any number of digits; the value wraps
+    // modulo 2^32 instead of overflowing.
+    uint32 value = uint32(params[i]) * 10u + (uint32(*p) - '0');
+    p++;
+    int32 next = -1;
+    if (p != end) {
+        // Most parameters have one or two digits, in no order a branch could
+        // learn, so the second is taken by arithmetic.
+        const uint32 second = uint32(*p) - '0';
+        const uint32 two = second < 10u ? 1u : 0u;
+        value = value * (1u + 9u * two) + (second & (0u - two));
+        p += two;
+        while (p != end) {
+            const uint32 c = *p;
+            if (c - '0' >= 10u) {
+                next = int32(c);
+                break;
+            }
+            value = value * 10u + (c - '0');
+            p++;
+        }
+    }
+    params[i] = int32(value);
+    param_set[i] = true;
+    return next;
+}
+
 inline bool Command::parseParamChar(uchar c)
 {
     const int32 i = param_count;
     if (c >= '0' && c <= '9') {
-        if (i < MAX_PARAMS) {
-            // A remote computer may send any number of digits; the value
-            // wraps modulo 2^32 instead of overflowing.
-            params[i] = int32(uint32(params[i]) * 10u + uint32(c - '0'));
-            param_set[i] = true;
-        }
+        const uchar* digit = &c;
+        parseDigits(digit, &c + 1);
         return true;
     }
     if (c == ':' || c == ';') {

@@ -1,37 +1,5 @@
 #include "vt200/TavVT200.h"
 
-// The bytes that the receive machine handles itself; every other byte in
-// ground state is text. BEL, CR and NUL are left to the terminal, and the
-// C1 codes not listed here are shown as characters in ground state.
-const uchar TavVT200::special_chars[26] = {
-    0x05,  // ENQ
-    0x08,  // BS
-    0x09,  // HT
-    0x0a,  // LF
-    0x0b,  // VT
-    0x0c,  // FF
-    0x0e,  // SO
-    0x0f,  // SI
-    0x11,  // DC1 (XON)
-    0x13,  // DC3 (XOFF)
-    0x18,  // CAN
-    0x1a,  // SUB
-    0x1b,  // ESC
-    0x7f,  // DEL
-    0x84,  // IND
-    0x85,  // NEL
-    0x88,  // HTS
-    0x8d,  // RI
-    0x8e,  // SS2
-    0x8f,  // SS3
-    0x90,  // DCS
-    0x9b,  // CSI
-    0x9c,  // ST
-    0x9d,  // OSC
-    0x9e,  // PM
-    0x9f,  // APC
-};
-
 // Nonzero exactly for the bytes of special_chars, so that the table is
 // complete before any emulator exists (the constructor only checks it).
 uchar TavVT200::char_flags[256] = {
@@ -81,7 +49,7 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level) : TavVT200(termi
 
 TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, TavTerminalExtension* extension)
     : TavEmulator(terminal),
-      state(0),
+      state(STATE_GROUND),
       level(level),
       vt52_row(0),
       saved_row(0),
@@ -89,7 +57,9 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       saved_style(0),
       esc_in_string(false),
       pending_backslash(false),
+      insert_column(INSERT_ASK),
       c1_controls(0),
+      last_written(0),
       profile(profile == PROFILE_XTERM256 ? PROFILE_XTERM256 : PROFILE_VT),
       extension(extension),
       pen(),
@@ -128,4 +98,6 @@ void TavVT200::AttachTerminal(TavTerminalInterface& terminal)
         extension = nullptr;
     }
     TavEmulator::AttachTerminal(terminal);
+    // The new terminal's cursor is its own.
+    insert_column = INSERT_ASK;
 }

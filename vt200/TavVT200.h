@@ -5,6 +5,7 @@
 
 #include "framework/TavEmulator.h"
 #include "framework/TavTerminalExtension.h"
+#include "vt200/ByteClass.h"
 #include "vt200/Command.h"
 
 // The thirty terminal modes, one row each: the mode (its index and
@@ -86,6 +87,21 @@ public:
         PROFILE_XTERM256 = 1,
     };
 
+    // Receive states (`state`), in the order of the state diagram
+    // (TavVT200Receive.cpp).
+    enum ReceiveState : int32 {
+        STATE_GROUND = 0,       // text; the controls act
+        STATE_ESCAPE = 1,       // after ESC
+        STATE_CSI = 2,          // a control sequence: parameters, intermediates, final byte
+        STATE_DCS_PARAMS = 3,   // the parameters and final byte that open a control string
+        STATE_OSC_PARAMS = 4,
+        STATE_PM_PARAMS = 5,
+        STATE_APC_PARAMS = 6,
+        STATE_STRING = 7,       // a control string's text, up to its terminator
+        STATE_VT52_ROW = 8,     // VT52 ESC Y, the row byte expected
+        STATE_VT52_COLUMN = 9,  // and then the column byte
+    };
+
     // Index of a mode in the mode tables, `modes` and `saved_modes`; the
     // first VT_MODE_COUNT are the modes of every profile.
     enum OperatingMode : int32 {
@@ -127,9 +143,42 @@ public:
     static const char* const mode_abbrvs[MODE_COUNT];
     static const char* const mode_names[MODE_COUNT];
 
-    // The bytes that cannot be part of a run of text, and their flags.
-    static const uchar special_chars[26];
+    // The bytes that the receive machine handles itself; every other byte in
+    // ground state is text. BEL, CR and NUL are left to the terminal, and the
+    // C1 codes not listed here are shown as characters in ground state.
+    static constexpr uchar special_chars[26] = {
+        0x05,  // ENQ
+        0x08,  // BS
+        0x09,  // HT
+        0x0a,  // LF
+        0x0b,  // VT
+        0x0c,  // FF
+        0x0e,  // SO
+        0x0f,  // SI
+        0x11,  // DC1 (XON)
+        0x13,  // DC3 (XOFF)
+        0x18,  // CAN
+        0x1a,  // SUB
+        0x1b,  // ESC
+        0x7f,  // DEL
+        0x84,  // IND
+        0x85,  // NEL
+        0x88,  // HTS
+        0x8d,  // RI
+        0x8e,  // SS2
+        0x8f,  // SS3
+        0x90,  // DCS
+        0x9b,  // CSI
+        0x9c,  // ST
+        0x9d,  // OSC
+        0x9e,  // PM
+        0x9f,  // APC
+    };
+    // Nonzero exactly for the bytes of special_chars.
     static uchar char_flags[256];
+    // The class of every byte for the receive machine; its BYTE_SPECIAL
+    // bytes are those of special_chars.
+    static constexpr ByteClasses byte_classes = make_byte_classes(eight_bit_class_rows, special_chars);
 
     static const EmulatorAddon AddonInterface;
     // The record of the second image, of the xterm-256color type alone.
@@ -157,28 +206,77 @@ public:
     static int32 find_mode(int32 flags, int32 value, int32 profile);
 
 protected:
-    void reset_state();
+    // What insert_column holds besides a column.
+    enum : int32 {
+        INSERT_ASK = -1,   // the terminal is asked where the cursor is
+        INSERT_FULL = -2,  // the line is full: the next character wraps first, or replaces the last column
+    };
+
+    // Abandons any sequence in progress.
+    void reset_state()
+    {
+        if (state != STATE_GROUND)
+            command.init();
+        state = STATE_GROUND;
+    }
 
     // The receive pump through the virtual operations, and the same steps
-    // with direct calls and loops over the bytes inside a sequence.
+    // with direct calls that take the bytes of a sequence or a string's text
+    // in runs.
     void receive_virtual(const uchar* data, size_t length);
     void receive_direct(const uchar* data, size_t length);
-    template <bool ByMask>
-    void receive_loop(const uchar* data, size_t length);
-    // Parameters, intermediates and the final byte of a control sequence, up
-    // to the first byte that needs the byte-at-a-time path.
-    const uchar* control_sequence(const uchar* p, const uchar* end);
-    // A run of control-string text from p, up to the first control; the
-    // block being received starts at begin.
+    // The steps of receive_direct, with a scan for the specials of ground
+    // state (ByteScan.h).
+    template <class Scan>
+    void receive_loop(const uchar* data, size_t length, Scan specials);
+    // A C0 or C1 control, which acts in every state; false for those that
+    // the terminal shows (NUL, BEL, CR and the like).
+    bool control(uchar c);
+    // The current state's rules for the bytes from p on that are not
+    // controls: returns the first byte the state does not take, which is
+    // then shown. The block being received starts at begin.
+    const uchar* state_bytes(const uchar* begin, const uchar* p, const uchar* end);
+    // A control sequence's parameters, intermediates and final byte from p
+    // on; returns the first byte that is none of them, or the one after the
+    // final byte.
+    const uchar* sequence_bytes(const uchar* p, const uchar* end);
+    // A run of control-string text from p on, up to the first byte that is
+    // not text.
     const uchar* string_text(const uchar* begin, const uchar* p, const uchar* end);
-    // Received text to the screen, with room opened first in insert mode.
-    void show_text(const uchar* data, size_t length);
-    void insert_text(const uchar* data, size_t length);
-    // In insert mode, the run of text from p to the next special byte, found
-    // and written in one pass; returns where it ends.
-    const uchar* insert_run(const uchar* begin, const uchar* p, const uchar* end);
+    // The introducers' rule: a sequence in progress is discarded and one of
+    // this kind begins, in this state.
+    void open_sequence(int32 new_state, int32 type)
+    {
+        if (state != STATE_GROUND)
+            command.init();
+        state = new_state;
+        command.type = type;
+    }
+    void enter_escape();
+    void line_feed();
+    uint32 held_back() const;
+
+    // What the text of one received block shares: where the block ends, and
+    // the right margin, which insert mode asks for once a block (no sequence
+    // moves it, and the host changes it only between blocks).
+    struct TextBlock {
+        const uchar* end;
+        int32 right;
+        bool have_right;
+    };
+    // Received text to the screen; in insert mode with room opened first.
+    void show_text(const uchar* data, size_t length, TextBlock& block);
+    // The same for text that a sequence makes (REP), outside a block.
+    void show_made_text(const uchar* data, size_t length);
+    // Insert mode's text from p on, up to block.end or the first byte of the
+    // classes `stop`: each printing piece gets room where it lands, and each
+    // control is written alone. Returns where it stopped.
+    const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
     // Room for, then the text of, a piece that holds no control.
-    void insert_piece(const uchar* data, size_t length);
+    void insert_piece(const uchar* data, size_t length, TextBlock& block);
+    // The same for a piece on a full line or at the margin, from the
+    // terminal's column `at` and the counted column `counted`.
+    void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int64 counted, int32 right);
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
@@ -224,9 +322,22 @@ protected:
     // An ESC has just closed a control string (the xterm level), so a
     // following '\' is the rest of that ESC \ and is not shown.
     bool pending_backslash;
-    // C1 controls executed since the current block's pass began; the next
-    // block chooses its way of finding specials by it.
+    // Where insert mode's next character stands as the emulator counts its
+    // text, one column a byte, to know where the right margin falls: the
+    // column after a piece of text that ended a block, for text that goes on
+    // at the start of the next (a terminal that holds back the first bytes of
+    // a character split between blocks reports its cursor short of it);
+    // INSERT_FULL after a piece that filled the line to the margin, until
+    // anything moves the cursor; INSERT_ASK, the terminal's cursor, once
+    // anything else happened.
+    int32 insert_column;
+    // C1 controls executed since the current block began; the next block
+    // finds its specials by window when there were several.
     uint32 c1_controls;
+    // The last byte written to the terminal: if it began or went on with a
+    // character in UTF-8, a terminal that decodes that may be holding the
+    // character back, its cursor short of it until its next text.
+    uchar last_written;
     // The bytes of the last answer sent; reused so that answers allocate
     // nothing once it has room.
     TavString reply_bytes;
@@ -254,6 +365,59 @@ protected:
     // The last graphic character shown, as UTF-8, for REP.
     uchar last_graphic[4];
     uint8 last_graphic_length;
+
+    // The screen sequences of the xterm-256color profile: cursor motion that
+    // respects the margins, editing, the saved cursor, the resets and the
+    // rectangle operations (vt200/XTermCsi.cpp, XTermEsc.cpp, SavedCursor.cpp,
+    // XTermReset.cpp, Rectangles.cpp).
+    //
+    // What DECSC saves, as xterm saves it: the position, the pen with its
+    // colours and protection, the character sets and origin mode; not the
+    // modes such as autowrap or insertion. xterm also saves the pending wrap
+    // at the right margin, which the terminal interface does not show.
+    struct SavedCursor {
+        int32 row;
+        int32 col;
+        TavPen pen;
+        CharsetState charsets;
+        bool origin;
+        // Nothing saved yet: a restore goes home and resets the character sets.
+        bool saved;
+    };
+    // xterm keeps one saved cursor per screen: [0] the normal screen's, [1]
+    // the alternate screen's. The switch between the screens sets
+    // on_alternate, which chooses the slot that DECSC, DECRC and 1048 use.
+    SavedCursor saved_cursors[2] = {};
+    bool on_alternate = false;
+    SavedCursor& saved_cursor() { return saved_cursors[on_alternate ? 1 : 0]; }
+    void save_cursor();
+    void restore_cursor();
+    // Set by every DECSCA since the last reset: until then xterm's selective
+    // erases erase protected cells as the plain erases do.
+    bool protection_armed = false;
+    // The profile's own control sequences; false when the sequence is not
+    // one of them and goes on to the ones all profiles share.
+    bool doXTermCSI(Command& cmd);
+    // IND (NEL with newLine), RI, DECBI (back) and DECFI as xterm executes them.
+    void xterm_index(bool newLine);
+    void xterm_reverse_index();
+    void column_index(bool back);
+    // DECSTR, xterm's soft reset.
+    void soft_reset();
+    // What a reset also returns to its start in this profile: the pen, the
+    // character sets, the saved cursors, the margins and the normal screen.
+    void reset_screen_state(bool hard, bool reset_terminal);
+    // REP: the last graphic character, count times, as received text.
+    void repeat_graphic(int64 count);
+    // DECIC and DECDC (and DECBI, DECFI at the margins): n columns inserted
+    // or deleted at col, between the margins, on the rows of the region.
+    void shift_columns(int32 row, int32 col, int64 n, bool insert);
+    // DECFRA, DECERA, DECSERA and DECCRA.
+    void fill_rectangle(const Command& cmd);
+    void erase_rectangle(const Command& cmd, bool selective);
+    void copy_rectangle(const Command& cmd);
+    // DECALN: the screen filled with E, the margins reset, the cursor home.
+    void screen_alignment();
 };
 
 #endif

@@ -103,6 +103,30 @@ EscAction esc_action(uchar final, bool vt52)
     return vt52 ? esc_table[r].vt52 : esc_table[r].ansi;
 }
 
+// The actions that place the cursor or change the screen, which ends the
+// terminal's deferred wrap as it ends the one insert mode counts on.
+bool moves_cursor(EscAction action)
+{
+    switch (action) {
+        case RESTORE:
+        case UP:
+        case DOWN:
+        case RIGHT:
+        case LEFT:
+        case INDEX:
+        case NEXT_LINE:
+        case REVERSE:
+        case HOME:
+        case ERASE_SCREEN_END:
+        case ERASE_LINE_END:
+        case VT52_ADDRESS:
+        case HARD_RESET:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void TavVT200::doESC(Command& cmd)
@@ -111,27 +135,33 @@ void TavVT200::doESC(Command& cmd)
         // Double-height and double-width lines are accepted but not drawn.
         if (cmd.inter_count == 1 && cmd.intermediates[0] == '#' && cmd.terminator >= '3' && cmd.terminator <= '6')
             return;
+        // DECALN, the screen alignment pattern, in the xterm-256color profile.
+        if (xterm256() && cmd.inter_count == 1 && cmd.intermediates[0] == '#' && cmd.terminator == '8') {
+            screen_alignment();
+            return;
+        }
     }
     const EscAction action = cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM]);
-
-    // The introducers discard whatever was being collected and start a new
-    // record of their kind.
-    auto introduce = [this](int32 newState, int32 type) {
-        if (state != 0)
-            command.init();
-        state = newState;
-        command.type = type;
-    };
+    if (moves_cursor(action))
+        insert_column = INSERT_ASK;
 
     int32 row = 0, col = 0;
     switch (action) {
         case IGNORED:
             break;
         case SAVE:
+            if (xterm256()) {
+                save_cursor();
+                break;
+            }
             terminal->GetCursor(&saved_row, &saved_col);
             saved_style = terminal->CurrentStyle();
             break;
         case RESTORE:
+            if (xterm256()) {
+                restore_cursor();
+                break;
+            }
             terminal->SetCursor(saved_row, saved_col);
             terminal->SetStyle(uint16(saved_style));
             break;
@@ -179,6 +209,10 @@ void TavVT200::doESC(Command& cmd)
         case INDEX:
         case NEXT_LINE:
         {
+            if (xterm256()) {
+                xterm_index(action == NEXT_LINE);
+                break;
+            }
             int32 bottom = 0;
             terminal->GetCursor(&row, &col);
             terminal->GetScrollRegion(nullptr, &bottom, nullptr, nullptr);
@@ -191,6 +225,10 @@ void TavVT200::doESC(Command& cmd)
         }
         case REVERSE:
         {
+            if (xterm256()) {
+                xterm_reverse_index();
+                break;
+            }
             int32 top = 0;
             terminal->GetCursor(&row, &col);
             terminal->GetScrollRegion(&top, nullptr, nullptr, nullptr);
@@ -216,28 +254,28 @@ void TavVT200::doESC(Command& cmd)
             terminal->EraseToLineEnd(' ', terminal->CurrentStyle());
             break;
         case VT52_ADDRESS:
-            state = 8;
+            state = STATE_VT52_ROW;
             break;
         case IDENTIFY:
             sendDA(DA_IDENTIFY);
             break;
         case OPEN_CSI:
-            introduce(2, Command::TYPE_CSI);
+            open_sequence(STATE_CSI, Command::TYPE_CSI);
             break;
         case OPEN_DCS:
-            introduce(3, Command::TYPE_DCS);
+            open_sequence(STATE_DCS_PARAMS, Command::TYPE_DCS);
             break;
         case OPEN_OSC:
-            introduce(4, Command::TYPE_OSC);
+            open_sequence(STATE_OSC_PARAMS, Command::TYPE_OSC);
             break;
         case OPEN_PM:
-            introduce(5, Command::TYPE_PM);
+            open_sequence(STATE_PM_PARAMS, Command::TYPE_PM);
             break;
         case OPEN_APC:
-            introduce(6, Command::TYPE_APC);
+            open_sequence(STATE_APC_PARAMS, Command::TYPE_APC);
             break;
         case STRING_END:
-            if (state != 7) {
+            if (state != STATE_STRING) {
                 _debugWrite("TavVT200: String terminator outside of string.\n");
                 break;
             }
@@ -249,16 +287,21 @@ void TavVT200::doESC(Command& cmd)
                 default: _debugPrintf("TavVT200: Unknown state at string terminator.\n"); break;
             }
             command.init();
-            state = 0;
+            state = STATE_GROUND;
             break;
         case HARD_RESET:
-            if (state != 0)
+            if (state != STATE_GROUND)
                 command.init();
-            state = 0;
+            state = STATE_GROUND;
             Reset(true);
             break;
         case UNKNOWN:
         {
+            // DECBI and DECFI, in the xterm-256color profile.
+            if (xterm256() && cmd.inter_count == 0 && modes[DECANM] && (cmd.terminator == '6' || cmd.terminator == '9')) {
+                column_index(cmd.terminator == '6');
+                break;
+            }
             cmd.type = Command::TYPE_ESC;
             ReportSequence("TavVT200: Unknown ESC \"", cmd, "\"\n");
             break;

@@ -45,6 +45,14 @@ void TavVT200::doMode(OperatingMode mode, ModeOperation operation)
                 terminal->SetCursor(0, 0);
             }
             break;
+        case DECLRMM:
+            // Without left and right margins enabled they are the whole width.
+            if (!modes[DECLRMM] && extension != nullptr) {
+                int32 cols = 0;
+                terminal->GetScreenSize(nullptr, &cols);
+                extension->SetHorizontalMargins(0, cols - 1);
+            }
+            break;
         // The three mouse-report modes exclude one another when one is set.
         case MITMRM:
             if (operation == MODE_SET)
@@ -108,12 +116,15 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     reset_state();
     esc_in_string = false;
     pending_backslash = false;
+    insert_column = INSERT_ASK;
     // A hard reset returns the terminal to its state at power-up, and so
     // forgets the cursor that ESC 7 saved; a soft reset keeps it.
     if (hard) {
         saved_row = 0;
         saved_col = 0;
         saved_style = 0;
+        // The terminal's hard reset drops the bytes it held back, too.
+        last_written = 0;
     }
 
     if (reset_terminal) {
@@ -148,6 +159,11 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
         level = LEVEL_VT52;
         modes[DECANM] = false;
     }
+
+    // The xterm-256color profile's pen, character sets, saved cursors,
+    // margins and screen.
+    if (xterm256())
+        reset_screen_state(hard, reset_terminal);
 }
 
 void TavVT200::Reset(bool hard)

@@ -55,6 +55,35 @@ const ScreenCase screen_cases[] = {
     {"insert_chars", "XTERM", {"abcdef\x1b[1;2H\x1b[2@"}, "a  bcdef\n\n\n\ncursor 0 1\n"},
     {"insert_chars_push_off_edge", "XTERM", {"0123456789\x1b[1;1H\x1b[3@"}, "   0123456\n\n\n\ncursor 0 0\n"},
     {"insert_mode", "XTERM", {"abc\r\x1b[4hXY"}, "XYabc\n\n\n\ncursor 0 2\n"},
+    // Insert mode opens room where each character lands, as a terminal
+    // inserting one at a time does: what passes the right margin wraps to
+    // the next line and gets its room there, however the bytes come.
+    {"insert_mode_wraps", "DEC-VT220", {"0123456789\r\n0123456789\x1b[1;6H\x1b[4hABCDEFG"},
+     "01234ABCDE\nFG01234567\n\n\ncursor 1 2\n"},
+    {"insert_mode_wraps_split", "DEC-VT220", {"0123456789\r\n0123456789\x1b[1;6H\x1b[4hABC", "DE", "FG"},
+     "01234ABCDE\nFG01234567\n\n\ncursor 1 2\n"},
+    {"insert_mode_last_column_alone", "DEC-VT220", {"0123456789\r\nabcdefghij\x1b[1;10H\x1b[4h", "A", "B", "C"},
+     "012345678A\nBCabcdefgh\n\n\ncursor 1 2\n"},
+    {"insert_mode_wrap_scrolls", "DEC-VT220", {"\x1b[4;1H0123456789\x1b[4;9H\x1b[4hABC"},
+     "\n\n01234567AB\nC\ncursor 3 1\n"},
+    {"insert_mode_no_autowrap", "DEC-VT220", {"0123456789\x1b[1;6H\x1b[?7l\x1b[4hABCDEFG"},
+     "01234ABCDG\n\n\n\ncursor 0 9\n"},
+    {"insert_mode_style_keeps_wrap", "DEC-VT220", {"\x1b[1;9H\x1b[4hAB\x1b[1mC"}, "        AB\nC\n\n\ncursor 1 1\n"},
+    {"insert_mode_cr_ends_wrap", "DEC-VT220", {"\x1b[1;9H\x1b[4hAB\rC"}, "C        A\n\n\n\ncursor 0 1\n"},
+    // The emulator counts a column for each byte: the screen's UTF-8
+    // characters leave blanks of the room behind them, alike wherever the
+    // blocks end, also inside a character.
+    {"insert_mode_utf8", "DEC-VT220", {"\x1b[1;9H\x1b[4h\xc3\xa9\xc3\xa9"},
+     "        \xc3\xa9\n\xc3\xa9\n\n\ncursor 1 1\n"},
+    {"insert_mode_utf8_split", "DEC-VT220", {"\x1b[1;9H\x1b[4h\xc3", "\xa9\xc3\xa9"},
+     "        \xc3\xa9\n\xc3\xa9\n\n\ncursor 1 1\n"},
+    // A byte that the screen holds back as the start of a character shows
+    // only with the next text, after the SGR; the count of columns makes
+    // room for it there, and the line wraps alike however the bytes come.
+    {"insert_mode_held_byte", "DEC-VT220", {"\x1b[4hABCDEFG\xcf\x1b[1mXYZ"},
+     "ABCDEFG\xc3\x8fXY\nZ\n\n\ncursor 1 1\n"},
+    {"insert_mode_held_byte_split", "DEC-VT220", {"\x1b[4hABCDEFG\xcf\x1b[1mXY", "Z"},
+     "ABCDEFG\xc3\x8fXY\nZ\n\n\ncursor 1 1\n"},
     {"delete_chars", "XTERM", {"abcdef\x1b[1;2H\x1b[2P"}, "adef\n\n\n\ncursor 0 1\n"},
     {"delete_chars_many", "XTERM", {"abcdef\x1b[1;3H\x1b[999P"}, "ab\n\n\n\ncursor 0 2\n"},
     {"insert_lines", "XTERM", {"a\r\nb\r\nc\r\nd\x1b[2;1H\x1b[L"}, "a\n\nb\nc\ncursor 1 0\n"},

@@ -29,7 +29,7 @@ TEST(TavtermErrors, EachGivesOneLineAndStatus2)
         {{"--addon", TAV_TEST_NO_ENTRY_ADDON, "types"},
          "tavterm: the add-on " TAV_TEST_NO_ENTRY_ADDON " has no GetEmulatorAddon function\n"},
         {{"--addon", TAV_TEST_WRONG_VERSION_ADDON, "types"},
-         "tavterm: the add-on " TAV_TEST_WRONG_VERSION_ADDON " has interface version 2, this host needs version 1\n"},
+         "tavterm: the add-on " TAV_TEST_WRONG_VERSION_ADDON " has interface version 3, this host needs version 1 or 2\n"},
         {{"--addon", TAV_TEST_NULL_RECORD_ADDON, "types"},
          "tavterm: the add-on " TAV_TEST_NULL_RECORD_ADDON " returned no add-on record\n"},
         {{"--addon", TAV_TEST_NO_FUNCTIONS_ADDON, "replay"},
@@ -193,6 +193,35 @@ TEST(TavtermRun, TheProgramSeesTermSizeAndLocale)
     EXPECT_EQ(Lines(r.out)[0], ChooseTerm("XTERM") + " C.UTF-8");
 }
 
+// The xterm-256color type comes from the second image beside the first:
+// its program reads UTF-8 (the user's UTF-8 locale, else C.UTF-8).
+TEST(TavtermRun, TheXtermTypeLoadsTheSecondImageWithAUtf8Locale)
+{
+    const std::string show = "echo $TERM $LC_ALL";
+    const struct {
+        std::vector<std::string> env;
+        std::string line;
+    } cases[] = {
+        {{"TAV_ADDON", "LC_ALL", "LC_CTYPE", "LANG=C"}, "xterm-256color C.UTF-8"},
+        {{"TAV_ADDON", "LC_ALL", "LC_CTYPE", "LANG=en_US.UTF-8"}, "xterm-256color en_US.UTF-8"},
+        {{"TAV_ADDON", "LC_ALL=de_DE.utf8"}, "xterm-256color de_DE.utf8"},
+        {{"TAV_ADDON", "LC_ALL=POSIX", "LANG=en_US.UTF-8"}, "xterm-256color C.UTF-8"},
+    };
+    for (const auto& c : cases) {
+        hosttest::Result r = RunTavterm({"run", "-t", "XTERM-256COLOR", "--", "sh", "-c", show}, "", c.env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Lines(r.out)[0], c.line) << c.env.back();
+    }
+    hosttest::Result r = RunTavterm({"types"}, "", {"TAV_ADDON"});
+    EXPECT_NE(r.out.find("\nXTerm Emulator, version 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  XTERM-256COLOR XTerm (UTF-8, 256 colours)\n"), std::string::npos) << r.out;
+    r = RunTavterm({"replay", "-t", "XTERM-256COLOR", "-s", "2x10"}, "ab\r\ncd", {"TAV_ADDON"});
+    EXPECT_EQ(r.out, "ab\ncd\ncursor 1 2\n") << r.err;
+    r = RunTavterm({"replay", "-t", "NOPE", "/dev/null"}, "", {"TAV_ADDON"});
+    EXPECT_EQ(r.err, "tavterm: unknown emulation type \"NOPE\"; the types are: XTERM, DEC-VT220, VT220, DEC-VT100, "
+                     "VT100, DEC-VT52, VT52, XTERM-256COLOR\n");
+}
+
 TEST(TavtermRun, ExitStatusIsTheProgramsAndTimeoutStopsIt)
 {
     hosttest::Result r = RunTavterm({"run", "--", "sh", "-c", "echo bye; exit 7"});
@@ -217,6 +246,7 @@ TEST(TermChoice, PicksEntriesThatAskForNothingTheEmulatorLacks)
     EXPECT_EQ(TermUnsuitable("xterm"), "smcup uses mode ?1049");
     EXPECT_EQ(TermUnsuitable("xterm-256color"), "256 colours");
     EXPECT_EQ(TermUnsuitable("no-such-terminal"), "not installed");
+    EXPECT_EQ(ChooseTerm("XTERM-256COLOR"), "xterm-256color");
 }
 
 }  // namespace

@@ -13,7 +13,28 @@
 
 namespace {
 
-bool isControl(uchar c) { return c < 0x20 || c == 0x7f; }
+bool isCandidate(uchar c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); }
+
+// A class of a table, as find_class looks for it.
+struct ByteScan {
+    ByteClasses classes;
+    uchar mask;
+    bool Contains(uchar c) const { return (classes.of[c] & mask) != 0; }
+    const uchar* Find(const uchar* begin, const uchar* p, const uchar* end) const
+    {
+        return find_class(classes, mask, begin, p, end);
+    }
+};
+
+// A class of the controls, DEL and C1 codes that `member` names.
+template <typename Member>
+ByteScan classOf(Member member)
+{
+    ByteScan scan{{}, BYTE_SPECIAL};
+    for (int c = 0; c < 256; c++)
+        scan.classes.of[c] = isCandidate(uchar(c)) && member(uchar(c)) ? BYTE_SPECIAL : 0;
+    return scan;
+}
 
 struct NamedSet {
     const char* name;
@@ -23,11 +44,11 @@ struct NamedSet {
 std::vector<NamedSet> sets()
 {
     std::vector<NamedSet> all;
-    all.push_back({"specials", ByteScan([](uchar c) { return TavVT200::char_flags[c] != 0; })});
-    all.push_back({"specials and controls", ByteScan([](uchar c) { return TavVT200::char_flags[c] != 0 || isControl(c); })});
-    all.push_back({"controls", ByteScan(isControl)});
-    all.push_back({"string ends", ByteScan([](uchar c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); })});
-    all.push_back({"scattered", ByteScan([](uchar c) { return c % 16 == 3; })});
+    all.push_back({"specials", {TavVT200::byte_classes, BYTE_SPECIAL}});
+    all.push_back({"specials and controls", {TavVT200::byte_classes, BYTE_SPECIAL | BYTE_NO_CELL}});
+    all.push_back({"controls", {TavVT200::byte_classes, BYTE_NO_CELL}});
+    all.push_back({"string ends", {TavVT200::byte_classes, BYTE_STRING_END}});
+    all.push_back({"scattered", classOf([](uchar c) { return c % 16 == 3; })});
     return all;
 }
 
@@ -40,9 +61,8 @@ const uchar* naive(const ByteScan& scan, const uchar* p, const uchar* end)
 
 TEST(ByteScan, FindsOnlyControlsAndC1Codes)
 {
-    const ByteScan all([](uchar) { return true; });
     for (int c = 0; c < 256; c++)
-        EXPECT_EQ(all.Contains(uchar(c)), c < 0x20 || (c >= 0x7f && c < 0xa0)) << c;
+        EXPECT_TRUE((TavVT200::byte_classes.of[c] & bytescan::scannable) == 0 || isCandidate(uchar(c))) << c;
 }
 
 TEST(ByteScan, EveryByteAtEveryPlace)

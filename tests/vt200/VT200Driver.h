@@ -61,6 +61,16 @@ public:
     using TavVT200::state;
     using TavVT200::tab_stops;
     using TavVT200::vt52_row;
+    // The xterm-256color profile's screen state.
+    using TavVT200::charsets;
+    using TavVT200::last_graphic;
+    using TavVT200::last_graphic_length;
+    using TavVT200::on_alternate;
+    using TavVT200::pen;
+    using TavVT200::protection_armed;
+    using TavVT200::restore_cursor;
+    using TavVT200::save_cursor;
+    using TavVT200::saved_cursors;
 
     using TavVT200::build_lr;
     using TavVT200::do_reset;

@@ -19,7 +19,7 @@ TavEmulatorInterface* allocEmulator(const char*, TavTerminalInterface&)
 }
 
 const EmulatorAddon record = {
-    2, "Future Emulator", "nobody", "", "Jan  1 2030", "00:00:00", 1, "", countEmulations, emulationType, allocEmulator,
+    3, "Future Emulator", "nobody", "", "Jan  1 2030", "00:00:00", 1, "", countEmulations, emulationType, allocEmulator,
 };
 
 }  // namespace

@@ -1,0 +1,41 @@
+// DECSC and DECRC (also ESC 7 and 8, CSI s and u, and mode 1048) in the
+// xterm-256color profile: the saved cursor of the screen in use.
+#include "vt200/ScreenRegion.h"
+#include "vt200/TavVT200.h"
+
+void TavVT200::save_cursor()
+{
+    SavedCursor& sc = saved_cursor();
+    terminal->GetCursor(&sc.row, &sc.col);
+    sc.pen = pen;
+    sc.charsets = charsets;
+    sc.origin = modes[DECOM];
+    sc.saved = true;
+}
+
+void TavVT200::restore_cursor()
+{
+    const SavedCursor& sc = saved_cursor();
+    // Before any save xterm resets the character sets and goes home with
+    // the default pen.
+    if (sc.saved)
+        charsets = sc.charsets;
+    else
+        reset_charsets();
+    modes[DECOM] = sc.origin;
+    if (!(pen == sc.pen)) {
+        pen = sc.pen;
+        apply_pen();
+    }
+    // In origin mode the saved position stays within the margins as they
+    // are now, which may have changed since the save.
+    int32 row = sc.row, col = sc.col;
+    if (sc.origin) {
+        const tav_region::Region region = tav_region::scrollRegion(*terminal);
+        if (row > region.bottom)
+            row = region.bottom;
+        if (col > region.right)
+            col = region.right;
+    }
+    terminal->SetCursor(row, col);
+}
