@@ -346,7 +346,8 @@ public:
     }
     void InsertChars(int32 from, int32 to, uchar fill, uint32 s) override
     {
-        blankStyle("InsertChars", s);
+        // Insert mode marks its room STYLE_INSERTED, which is no rendition.
+        blankStyle("InsertChars", s & ~uint32(STYLE_INSERTED));
         insertions++;
         note("InsertChars", from, to, fill, s);
         HeapPause p;
