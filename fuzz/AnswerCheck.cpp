@@ -153,7 +153,10 @@ public:
             if (pos + i >= bytes.size())
                 return false;
             char c = bytes[pos + i];
-            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            int d = c >= '0' && c <= '9'   ? c - '0'
+                    : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
             if (d < 0)
                 return false;
             v = v << 4 | uint32(d);
@@ -221,13 +224,13 @@ bool isOtherAttributes(const std::string& bytes)
 bool isStatusReport(const std::string& bytes)
 {
     static const char* const fixed[] = {
-        "\x1b[0n",       "\x1b[3n",         // ready, malfunction
-        "\x1b[?10n",     "\x1b[?11n",       "\x1b[?13n",   // printer ready, not ready, none
-        "\x1b[?20n",     "\x1b[?21n",       // user-defined keys unlocked, locked
-        "\x1b[?27;1;0;0n", "\x1b[?27;1n",   "\x1b[?27;0n", // keyboard: North American
-        "\x1b[?50n",     "\x1b[?53n",       "\x1b[?55n",   "\x1b[?57;0n", "\x1b[?58n",  // locator
-        "\x1b[?70n",     "\x1b[?71n",       // data integrity
-        "\x1b[?83n",     "\x1b[?81n",       "\x1b[?80n",   // multiple sessions
+        "\x1b[0n",         "\x1b[3n",                     // ready, malfunction
+        "\x1b[?10n",       "\x1b[?11n",   "\x1b[?13n",    // printer ready, not ready, none
+        "\x1b[?20n",       "\x1b[?21n",                   // user-defined keys unlocked, locked
+        "\x1b[?27;1;0;0n", "\x1b[?27;1n", "\x1b[?27;0n",  // keyboard: North American
+        "\x1b[?50n",       "\x1b[?53n",   "\x1b[?55n",   "\x1b[?57;0n", "\x1b[?58n",  // locator
+        "\x1b[?70n",       "\x1b[?71n",                                               // data integrity
+        "\x1b[?83n",       "\x1b[?81n",   "\x1b[?80n",                                // multiple sessions
     };
     for (const char* f : fixed)
         if (bytes == f)
@@ -354,8 +357,8 @@ std::string checkColourReports(const std::string& bytes, const AnswerLimits& lim
         r.seek(start);
         if (width != 2 && width != 4)
             return "a colour report with components of " + std::to_string(width) + " digits";
-        if (!colourComponent(r, width, rgb >> 16 & 0xff) || !r.lit("/") || !colourComponent(r, width, rgb >> 8 & 0xff) ||
-            !r.lit("/") || !colourComponent(r, width, rgb & 0xff))
+        if (!colourComponent(r, width, rgb >> 16 & 0xff) || !r.lit("/") ||
+            !colourComponent(r, width, rgb >> 8 & 0xff) || !r.lit("/") || !colourComponent(r, width, rgb & 0xff))
             return "a report of colour " + std::to_string(which) + " with another value than the host told";
         if (!r.lit(st) && !r.lit("\x07"))
             return "a colour report not ended by ST or BEL";
@@ -373,7 +376,8 @@ std::string checkVersion(const std::string& bytes)
     if (!r.lit("\x1bP>|"))
         return "not a version report";
     size_t start = r.offset();
-    size_t n = r.run(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz{|}~", 80);
+    size_t n =
+        r.run(" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz{|}~", 80);
     if (n == 0 || !r.lit(st) || !r.atEnd())
         return "a version report that is not a short printable text";
     std::string text = bytes.substr(start, n);
@@ -422,8 +426,8 @@ std::string checkXtermReceiveAnswer(const std::string& bytes, const AnswerLimits
 // after ESC (Alt).
 std::string checkXtermKey(const std::string& bytes, const std::string& text)
 {
-    static const int64_t tilde[] = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 17, 18, 19,
-                                    20, 21, 23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+    static const int64_t tilde[] = {1,  2,  3,  4,  5,  6,  11, 12, 13, 14, 15, 17, 18,
+                                    19, 20, 21, 23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     if (bytes.empty())
         return "an empty key sequence";
     if (!text.empty() && (bytes == text || bytes == esc + text))
@@ -569,8 +573,7 @@ AnswerVerdict checkXterm(const std::string& bytes, SendContext context, const An
         case SendContext::MouseUp:
         case SendContext::MouseMove:
         case SendContext::Wheel: return checkXtermMouse(bytes, context, limits);
-        case SendContext::Focus:
-            return {bytes == esc + "[I" || bytes == esc + "[O" ? "" : "not a focus report"};
+        case SendContext::Focus: return {bytes == esc + "[I" || bytes == esc + "[O" ? "" : "not a focus report"};
         case SendContext::Paste: return {checkPaste(bytes, limits.text)};
         case SendContext::Other: break;
     }

@@ -184,8 +184,9 @@ int main()
         AnswerVerdict verdict = checkAnswer(c.bytes, c.context, limits);
         if (verdict.ok() != c.accepted) {
             fprintf(stderr, "AnswerCheckCases: %s %s \"%s\" was %s%s%s\n", c.xterm256 ? "xterm-256color" : "VT",
-                    contextName(c.context), showBytes(c.bytes).c_str(), verdict.ok() ? "accepted" : "refused: ",
-                    verdict.why.c_str(), verdict.rule ? " (a waivable rule)" : "");
+                    contextName(c.context), showBytes(c.bytes).c_str(),
+                    verdict.ok() ? "accepted" : "refused: ", verdict.why.c_str(),
+                    verdict.rule ? " (a waivable rule)" : "");
             failures++;
         }
     }

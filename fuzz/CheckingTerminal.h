@@ -658,8 +658,8 @@ private:
     {
         HeapPause p;
         if (inUse != 0 && style != 0)
-            ruleBroken("extension-blank-style",
-                       std::string(name) + " with the style " + std::to_string(style) + " while the extension is in use");
+            ruleBroken("extension-blank-style", std::string(name) + " with the style " + std::to_string(style) +
+                                                    " while the extension is in use");
     }
 
     template <typename... Args>

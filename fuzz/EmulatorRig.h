@@ -40,10 +40,10 @@ struct TypeName {
 constexpr int type_count = 8;
 constexpr int xterm256_type = 7;  // the second image's one type
 inline const TypeName type_names[type_count] = {
-    {"XTERM", 0, TavVT200::PROFILE_VT},     {"DEC-VT220", 1, TavVT200::PROFILE_VT},
-    {"VT220", 1, TavVT200::PROFILE_VT},     {"DEC-VT100", 3, TavVT200::PROFILE_VT},
-    {"VT100", 3, TavVT200::PROFILE_VT},     {"DEC-VT52", 5, TavVT200::PROFILE_VT},
-    {"VT52", 5, TavVT200::PROFILE_VT},      {"XTERM-256COLOR", 0, TavVT200::PROFILE_XTERM256},
+    {"XTERM", 0, TavVT200::PROFILE_VT}, {"DEC-VT220", 1, TavVT200::PROFILE_VT},
+    {"VT220", 1, TavVT200::PROFILE_VT}, {"DEC-VT100", 3, TavVT200::PROFILE_VT},
+    {"VT100", 3, TavVT200::PROFILE_VT}, {"DEC-VT52", 5, TavVT200::PROFILE_VT},
+    {"VT52", 5, TavVT200::PROFILE_VT},  {"XTERM-256COLOR", 0, TavVT200::PROFILE_XTERM256},
 };
 
 // How the host meets the xterm-256color type: with the extension or
@@ -147,8 +147,7 @@ public:
     // A rig for comparison: the same type over a terminal in the state that
     // `other`'s terminal is in now (the recording terminal's values copied;
     // a new screen of the same size, which a hard reset must be equal to).
-    Rig(const Rig& other, bool)
-        : typeIndex(other.typeIndex), level(other.level), host(other.host)
+    Rig(const Rig& other, bool) : typeIndex(other.typeIndex), level(other.level), host(other.host)
     {
         if (other.screen) {
             screen = std::make_unique<TavScreen>(other.screen->Rows(), other.screen->Columns());

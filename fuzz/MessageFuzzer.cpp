@@ -36,6 +36,7 @@ namespace {
 
 // Sequences that set the modes keys and clicks read, and some that change
 // the cursor, so that a report names other cells.
+// clang-format off
 const char* const mode_sequences[] = {
     "\x1b[?1h",    "\x1b[?1l",   "\x1b[?2l",    "\x1b<",       "\x1b[?9h", "\x1b[?1000h", "\x1b[?1001h",
     "\x1b[?1000l", "\x1b[?9l",   "\x1b[?1001l", "\x1b[?9s",    "\x1b[?9r", "\x1b=",       "\x1b>",
@@ -44,10 +45,10 @@ const char* const mode_sequences[] = {
     "\x1b[?1002h", "\x1b[?1003h", "\x1b[?1006h", "\x1b[?1006l", "\x1b[?1004h", "\x1b[?2004h", "\x1b[?2004l",
     "\x1b[?1049h", "\x1b[?1049l", "\x1b[?1003l", "\x1b[?66h",  "\x1b[?1036h", "\x1b[?1007h", "\x1b[24;250H",
 };
+// clang-format on
 
-const uint32 known_codes[] = {B_KEY_DOWN,     B_MOUSE_DOWN,          B_MOUSE_MOVED,      B_MOUSE_UP,
-                              B_VIEW_RESIZED, B_KEY_UP,              B_MOUSE_WHEEL_CHANGED, B_WINDOW_ACTIVATED,
-                              B_PASTE};
+const uint32 known_codes[] = {B_KEY_DOWN, B_MOUSE_DOWN,          B_MOUSE_MOVED,      B_MOUSE_UP, B_VIEW_RESIZED,
+                              B_KEY_UP,   B_MOUSE_WHEEL_CHANGED, B_WINDOW_ACTIVATED, B_PASTE};
 
 float anyFloat(FuzzedDataProvider& fdp)
 {
@@ -65,7 +66,7 @@ float anyFloat(FuzzedDataProvider& fdp)
 // reads, or another, of any of the three types.
 void addField(FuzzedDataProvider& fdp, BMessage& msg)
 {
-    static const char* const names[] = {"key",  "bytes",  "modifiers",        "where", "buttons",
+    static const char* const names[] = {"key",  "bytes",  "modifiers",        "where",    "buttons",
                                         "text", "active", "be:wheel_delta_y", "raw_char", ""};
     const char* name = names[fdp.ConsumeIntegralInRange<size_t>(0, std::size(names) - 1)];
     switch (fdp.ConsumeIntegralInRange<int>(0, 2)) {

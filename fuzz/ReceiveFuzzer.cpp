@@ -117,9 +117,9 @@ BPoint point(FuzzedDataProvider& fdp)
 std::string blockFreeCalls(const std::string& log)
 {
     static const char* const dropped[] = {
-        "WriteDisplay(",   "InsertChars(",   "FlushDisplay(", "ModeFlags(",        "LinefeedString(",
-        "EnterString(",    "GetScreenSize(", "GetCursor(",    "ColumnAt(",         "RowAt(",
-        "GetScrollRegion(", "CurrentStyle(", "ExtensionVersion(", "ExtensionFlags(", "GetColor(",
+        "WriteDisplay(",    "InsertChars(",   "FlushDisplay(",     "ModeFlags(",      "LinefeedString(",
+        "EnterString(",     "GetScreenSize(", "GetCursor(",        "ColumnAt(",       "RowAt(",
+        "GetScrollRegion(", "CurrentStyle(",  "ExtensionVersion(", "ExtensionFlags(", "GetColor(",
     };
     std::string out;
     for (size_t at = 0; at < log.size();) {
@@ -348,7 +348,8 @@ void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int3
                 results[i++] = r.message(&copy);
             });
             if (twin && results[0] != results[1])
-                violation(std::string("after a hard reset a ") + what + " is handled differently than by a new emulator");
+                violation(std::string("after a hard reset a ") + what +
+                          " is handled differently than by a new emulator");
         } else {
             // One byte alone: the pump's one-byte path.
             std::vector<uchar> one = fdp.ConsumeBytes<uchar>(1);

@@ -56,7 +56,10 @@ constexpr int extended_run = type_count;
 class SendingNull final : public tavbench::NullTerminal {
 public:
     using NullTerminal::NullTerminal;
-    void SendToRemote(const uchar* data, size_t len) override { sent->append(reinterpret_cast<const char*>(data), len); }
+    void SendToRemote(const uchar* data, size_t len) override
+    {
+        sent->append(reinterpret_cast<const char*>(data), len);
+    }
     std::string* sent = nullptr;
 };
 
@@ -268,8 +271,9 @@ int main(int argc, char** argv)
                      (run == extended_run ? "XTERM-256COLOR with the extension" : type_names[run].name));
     if (sharedString.RefCount() != 1)
         fail("the shared record has " + std::to_string(sharedString.RefCount()) + " holders after all threads ended");
-    printf("ThreadStress: %d threads x %d rounds x %d emulators (8 types, one of them twice), %zu input bytes each, "
-           "%ld diagnostic lines, %s\n",
-           threads, rounds, run_count, input.size(), debugLines.load(), failures.load() ? "FAILED" : "ok");
+    printf(
+        "ThreadStress: %d threads x %d rounds x %d emulators (8 types, one of them twice), %zu input bytes each, "
+        "%ld diagnostic lines, %s\n",
+        threads, rounds, run_count, input.size(), debugLines.load(), failures.load() ? "FAILED" : "ok");
     return failures.load() ? 1 : 0;
 }

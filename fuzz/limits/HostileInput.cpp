@@ -158,11 +158,13 @@ public:
     const char* name() const override { return "malformed UTF-8"; }
     void fill(std::string& block, size_t n) override
     {
+        // clang-format off
         static const char* const pieces[] = {
             "\xc3\xa9",         "\xe2\x94\x90",     "\xf0\x9f\x98\x80", "\xc3",   "\xe2\x94",  "\xf0\x9f\x98",
             "\x80",             "\x9b",             "\xbf\xbf",         "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
             "\xf4\x90\x80\x80", "\xc2\x9b",         "\xc2\x90",         "\xff",     "\xfe",       "text ",
         };
+        // clang-format on
         while (block.size() < n)
             block += pieces[counter++ % 18];
     }
@@ -241,10 +243,14 @@ int main(int argc, char** argv)
     const EmulatorAddonExtended& xterm = TavVT200::XTermAddonInterface;
     const bool modern = strcmp(type, xterm.base.emulation_type(0)->name) == 0;
     withExtension = modern && withExtension && extension != nullptr;
-    std::unique_ptr<TavEmulatorInterface> emulator(
-        !modern         ? TavVT200::AddonInterface.alloc_emulator(type, *terminal)
-        : withExtension ? xterm.alloc_extended(type, *extension)
-                        : xterm.base.alloc_emulator(type, *terminal));
+    TavEmulatorInterface* made = nullptr;
+    if (!modern)
+        made = TavVT200::AddonInterface.alloc_emulator(type, *terminal);
+    else if (withExtension)
+        made = xterm.alloc_extended(type, *extension);
+    else
+        made = xterm.base.alloc_emulator(type, *terminal);
+    std::unique_ptr<TavEmulatorInterface> emulator(made);
     if (!emulator) {
         fprintf(stderr, "HostileInput: no emulation type %s\n", type);
         return 2;
@@ -272,7 +278,10 @@ int main(int argc, char** argv)
     const size_t sample = 16 << 20;
     printf("HostileInput: %ld MiB through one %s emulator over %s%s, %zu-byte blocks\n", mib, type,
            useScreen ? "the host's screen" : "a null terminal",
-           !modern ? "" : withExtension ? " with the extension" : " without the extension", block_size);
+           !modern         ? ""
+           : withExtension ? " with the extension"
+                           : " without the extension",
+           block_size);
     printf("%-26s %12s %12s %12s %12s\n", "phase", "RSS start", "RSS max", "heap start", "heap max");
 
     long baseRss = -1;

@@ -38,9 +38,9 @@ const char* const type_name = "XTERM-256COLOR";
 // The names of the extension's operations, as the recording terminal logs
 // them.
 const char* const extension_operations[] = {
-    "ExtensionVersion(", "ExtensionFlags(", "UseExtension(",  "SetPen(",         "SelectAlternateScreen(",
-    "SetHorizontalMargins(", "FillRect(",   "EraseRect(",     "CopyRect(",       "EraseHistory(",
-    "SetHyperlink(",     "SetCursorStyle(", "SetReportModes(", "SetClipboard(", "GetColor(",
+    "ExtensionVersion(",     "ExtensionFlags(", "UseExtension(",   "SetPen(",       "SelectAlternateScreen(",
+    "SetHorizontalMargins(", "FillRect(",       "EraseRect(",      "CopyRect(",     "EraseHistory(",
+    "SetHyperlink(",         "SetCursorStyle(", "SetReportModes(", "SetClipboard(", "GetColor(",
 };
 
 bool logs(const std::string& log, const std::string& call)
