@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace tavfuzz {
 
@@ -422,12 +423,15 @@ std::string checkXtermReceiveAnswer(const std::string& bytes, const AnswerLimits
 
 // xterm's keys: cursor and editing keys in normal and application mode,
 // with its modifier parameter (2 to 16), the function keys, the keypad in
-// application mode, a control character, and the key's own text, alone or
-// after ESC (Alt).
+// application mode (SS3 and a letter, the parameter between when modified),
+// a VT52's keys, a control character, and the key's text, alone or after
+// ESC (Alt).
 std::string checkXtermKey(const std::string& bytes, const std::string& text)
 {
     static const int64_t tilde[] = {1,  2,  3,  4,  5,  6,  11, 12, 13, 14, 15, 17, 18,
                                     19, 20, 21, 23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+    static const char* const finals = "ABCDEFHPQRS";
+    static const char* const keypad = "jklmnopqrstuvwxyMX";
     if (bytes.empty())
         return "an empty key sequence";
     if (!text.empty() && (bytes == text || bytes == esc + text))
@@ -435,17 +439,22 @@ std::string checkXtermKey(const std::string& bytes, const std::string& text)
     auto control = [](char c) { return uchar(c) < 0x20 || c == 0x7f; };
     if (bytes.size() == 1 && control(bytes[0]))
         return "";
-    if (bytes.size() == 2 && bytes[0] == '\x1b' && (control(bytes[1]) || (bytes[1] >= 'A' && bytes[1] <= 'D')))
+    if (bytes.size() == 2 && bytes[0] == '\x1b' && (control(bytes[1]) || strchr(finals, bytes[1]) != nullptr))
         return "";
-    if (bytes == "\r\n")
+    if (bytes == "\r\n" || bytes == "\x1b\r\n")
         return "";
     Reader r(bytes);
-    if (r.lit("\x1bO"))
-        return r.oneOf("ABCDHFPQRSjklmnopqrstuvwxyMX") && r.atEnd() ? "" : "not a key sequence of xterm";
+    if (r.lit("\x1b?"))
+        return r.oneOf(keypad) && r.atEnd() ? "" : "not a VT52 keypad key";
+    if (r.lit("\x1bO")) {
+        if (r.number(2, 16))
+            return r.oneOf(keypad) && r.atEnd() ? "" : "not a modified keypad key of xterm";
+        return (r.oneOf(finals) || r.oneOf(keypad)) && r.atEnd() ? "" : "not a key sequence of xterm";
+    }
     int64_t n = 0;
     if (!r.lit("\x1b["))
         return "not a key sequence of xterm";
-    if (r.oneOf("ABCDHFZ") && r.atEnd())
+    if (r.oneOf("ABCDEFHZ") && r.atEnd())
         return "";
     if (!r.number(1, 99, &n))
         return "not a key sequence of xterm";
@@ -453,7 +462,7 @@ std::string checkXtermKey(const std::string& bytes, const std::string& text)
         return r.atEnd() && among(tilde, n) ? "" : "not a function key of xterm";
     if (!r.lit(";") || !r.number(2, 16))
         return "not a key sequence of xterm";
-    if (n == 1 && r.oneOf("ABCDHFPQRS") && r.atEnd())
+    if (n == 1 && r.oneOf(finals) && r.atEnd())
         return "";
     return r.lit("~") && r.atEnd() && among(tilde, n) ? "" : "not a modified key of xterm";
 }
@@ -528,10 +537,33 @@ AnswerVerdict checkXtermMouse(const std::string& bytes, SendContext context, con
     return {};
 }
 
+// Whether body can come of text as a paste filters it: each byte as it is,
+// a line feed as a carriage return, a control as a blank, bytes that are no
+// UTF-8 (one to four of them) as U+FFFD, or left out; nothing added.
+bool pastedFrom(const std::string& body, size_t i, const std::string& text, size_t j, std::set<size_t>& failed)
+{
+    if (i == body.size())
+        return true;
+    if (j == text.size() || failed.count(i * (text.size() + 1) + j) != 0)
+        return false;
+    const uchar c = uchar(text[j]);
+    const uchar b = uchar(body[i]);
+    const bool control = c < 0x20 || c == 0x7f;
+    if ((b == c || (c == '\n' && b == '\r') || (control && b == ' ')) && pastedFrom(body, i + 1, text, j + 1, failed))
+        return true;
+    if (c >= 0x80 && body.compare(i, 3, "\xef\xbf\xbd") == 0)
+        for (size_t k = 1; k <= 4 && j + k <= text.size() && uchar(text[j + k - 1]) >= 0x80; k++)
+            if (pastedFrom(body, i + 3, text, j + k, failed))
+                return true;
+    if (pastedFrom(body, i, text, j + 1, failed))
+        return true;
+    failed.insert(i * (text.size() + 1) + j);
+    return false;
+}
+
 // A paste: the text, bracketed by ESC [ 200 ~ and ESC [ 201 ~ when the
-// program asked for that. Of the text, bytes may be left out and line feeds
-// sent as carriage returns, nothing added; inside the brackets the text
-// cannot end them itself.
+// program asked for that, filtered (pastedFrom); inside the brackets the
+// text cannot end them itself.
 std::string checkPaste(const std::string& bytes, const std::string& text)
 {
     static const std::string open = "\x1b[200~";
@@ -546,15 +578,31 @@ std::string checkPaste(const std::string& bytes, const std::string& text)
         if (body.find(close) != std::string::npos)
             return "a bracketed paste whose text ends the bracket";
     }
-    size_t j = 0;
-    for (char c : body) {
-        while (j < text.size() && text[j] != c && !(c == '\r' && text[j] == '\n'))
-            j++;
-        if (j == text.size())
-            return "a paste that sends what was not pasted";
-        j++;
-    }
+    std::set<size_t> failed;
+    if (!pastedFrom(body, 0, text, 0, failed))
+        return "a paste that sends what was not pasted";
     return "";
+}
+
+// A fast turn of the wheel: up to eight reports of one step, together.
+AnswerVerdict checkXtermWheel(const std::string& bytes, const AnswerLimits& limits)
+{
+    size_t at = 0;
+    int reports = 0;
+    while (at < bytes.size()) {
+        size_t end = bytes.compare(at, 3, "\x1b[M") == 0 ? at + 6 : bytes.find('M', at);
+        if (end == std::string::npos || end > bytes.size() || ++reports > 8)
+            return checkXtermMouse(bytes, SendContext::Wheel, limits);
+        end += bytes.compare(at, 3, "\x1b[M") == 0 ? 0 : 1;
+        const std::string one = bytes.substr(at, end - at);
+        if (one.compare(0, 2, "\x1b[") != 0 || (one[2] != 'M' && one[2] != '<'))
+            return checkXtermMouse(bytes, SendContext::Wheel, limits);
+        AnswerVerdict verdict = checkXtermMouse(one, SendContext::Wheel, limits);
+        if (!verdict.ok() || (reports > 1 && one != bytes.substr(0, one.size())))
+            return verdict.ok() ? AnswerVerdict{"wheel reports of different steps together"} : verdict;
+        at = end;
+    }
+    return {};
 }
 
 AnswerVerdict checkXterm(const std::string& bytes, SendContext context, const AnswerLimits& limits)
@@ -571,8 +619,8 @@ AnswerVerdict checkXterm(const std::string& bytes, SendContext context, const An
         }
         case SendContext::MouseDown:
         case SendContext::MouseUp:
-        case SendContext::MouseMove:
-        case SendContext::Wheel: return checkXtermMouse(bytes, context, limits);
+        case SendContext::MouseMove: return checkXtermMouse(bytes, context, limits);
+        case SendContext::Wheel: return checkXtermWheel(bytes, limits);
         case SendContext::Focus: return {bytes == esc + "[I" || bytes == esc + "[O" ? "" : "not a focus report"};
         case SendContext::Paste: return {checkPaste(bytes, limits.text)};
         case SendContext::Other: break;

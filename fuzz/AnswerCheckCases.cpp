@@ -120,6 +120,12 @@ const Case cases[] = {
     { C::Key,     true,  "\x1b[15;5~",                       true  },
     { C::Key,     true,  "\x1b[3~",                          true  },
     { C::Key,     true,  "\x1bOp",                           true  },
+    { C::Key,     true,  "\x1bO3m",                          true  },
+    { C::Key,     true,  "\x1bO3A",                          false },
+    { C::Key,     true,  "\x1b?p",                           true  },
+    { C::Key,     true,  "\x1b[E",                           true  },
+    { C::Key,     true,  "\x1b[1;3E",                        true  },
+    { C::Key,     true,  "\x1bP",                            true  },
     { C::Key,     true,  "\x7f",                             true  },
     { C::Key,     true,  "\x1b\x7f",                         true  },
     { C::Key,     true,  "\x1bx",                            true, "x" },
@@ -145,6 +151,9 @@ const Case cases[] = {
     { C::Wheel,     true, "\x1b[<64;3;4M",                   true  },
     { C::Wheel,     true, "\x1b[Ma#$",                       true  },
     { C::Wheel,     true, "\x1b[A\x1b[A\x1b[A",              true  },
+    { C::Wheel,     true, "\x1b[<64;3;4M\x1b[<64;3;4M",      true  },
+    { C::Wheel,     true, "\x1b[Ma#$\x1b[Ma#$\x1b[Ma#$",      true  },
+    { C::Wheel,     true, "\x1b[Ma#$\x1b[<0;3;4M",            false },
     { C::Wheel,     true, "\x1b[<0;3;4M",                    false },
     // Focus and pastes.
     { C::Focus,   true,  "\x1b[I",                           true  },
@@ -156,6 +165,10 @@ const Case cases[] = {
     { C::Paste,   true,  "\x1b[200~\x1b[201~\x1b[201~",      false, "\x1b[201~" },
     { C::Paste,   true,  "\x1b[200~abc",                     false, "abc" },
     { C::Paste,   true,  "\x1b[200~abd\x1b[201~",            false, "abc" },
+    { C::Paste,   true,  "\x1b[200~a [201~\x1b[201~",         true, "a\x1b[201~" },
+    { C::Paste,   true,  "a\xef\xbf\xbd" "b\xc3\xa9",        true, "a\xc3\xff" "b\xc3\xa9" },
+    { C::Paste,   true,  "a\xef\xbf\xbd" "b",                 false, "axb" },
+    { C::Paste,   true,  "a b",                              false, "axb" },
     { C::Other,   true,  "\x1b[0n",                          false },
 };
 // clang-format on

@@ -245,6 +245,7 @@ bool TavVT200::control(uchar c)
     bool esc_ends_string = false;
     if (level == LEVEL_XTERM && state == STATE_STRING) {
         esc_ends_string = c == ESC;
+        string_end = c;  // an answer to the string ends as it did
         c = ST;
     }
 
