@@ -17,6 +17,7 @@ const std::vector<EngineInfo>& AllEngines()
         {"tav-null", [] { return MakeTavNull(24, 80); }},
         {"tav-screen-24x80", [] { return MakeTavScreen(24, 80); }},
         {"tav-screen-50x132", [] { return MakeTavScreen(50, 132); }},
+        {"screen-only-24x80", [] { return MakeScreenOnly(24, 80); }, true},
         {"xterm-null", [] { return MakeXtermNull(24, 80); }},
         {"xterm-screen-24x80", [] { return MakeXtermScreen(24, 80); }},
         {"xterm-screen-50x132", [] { return MakeXtermScreen(50, 132); }},
@@ -35,6 +36,11 @@ const EngineInfo* FindEngine(const std::string& name)
         if (name == info.name)
             return &info;
     return nullptr;
+}
+
+bool IsText(const Corpus& corpus)
+{
+    return std::find(corpus.bytes.begin(), corpus.bytes.end(), uchar(0x1b)) == corpus.bytes.end();
 }
 
 std::string CorporaFolder()

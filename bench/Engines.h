@@ -28,6 +28,8 @@ public:
 struct EngineInfo {
     const char* name;
     std::unique_ptr<Engine> (*make)();
+    // Fed only the corpora of text (IsText), which are all it stands for.
+    bool textOnly = false;
 };
 
 // Every engine, ours first, in the order of the report.
@@ -42,6 +44,7 @@ std::unique_ptr<Engine> MakeVtermScreen(int32 rows, int32 cols);
 // Ours (TavEngines.cpp).
 std::unique_ptr<Engine> MakeTavNull(int32 rows, int32 cols);
 std::unique_ptr<Engine> MakeTavScreen(int32 rows, int32 cols);
+std::unique_ptr<Engine> MakeScreenOnly(int32 rows, int32 cols);
 // The xterm-256color type; over TavScreen with the extension when the
 // screen offers it (XtermScreenHasExtension).
 std::unique_ptr<Engine> MakeXtermNull(int32 rows, int32 cols);
@@ -56,6 +59,14 @@ struct Corpus {
     std::string name;
     std::vector<uchar> bytes;
 };
+
+// Whether a corpus is text, CR and LF only: it holds no ESC.
+bool IsText(const Corpus& corpus);
+// Whether an engine takes a corpus.
+inline bool Takes(const EngineInfo& info, const Corpus& corpus)
+{
+    return !info.textOnly || IsText(corpus);
+}
 
 // The corpora of a folder (its *.vt files, by name), or only those named in
 // the comma-separated list `only`.

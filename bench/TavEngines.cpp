@@ -1,7 +1,8 @@
 // Our emulator as benchmark engines: over the null terminal (its own cost)
 // and over TavScreen (the whole job of a host), at the xterm level that a
 // host starts the first image's types with, and as the second image's
-// xterm-256color type; and memchr for ESC, the ceiling of any scan.
+// xterm-256color type; TavScreen alone, fed text as a UTF-8 emulator hands
+// it on; and memchr for ESC, the ceiling of any scan.
 #include <cstring>
 #include <type_traits>
 
@@ -28,8 +29,8 @@ private:
 
 // The xterm-256color type, made through its record as a host makes it:
 // with the terminal extension when the terminal offers it (the null
-// terminal does; the host's screen once it implements the extension), so
-// that the emulator does all it does for such a host.
+// terminal does, and the host's screen), so that the emulator does all it
+// does for such a host.
 template <typename Terminal>
 class XtermEngine : public Engine {
 public:
@@ -49,6 +50,21 @@ private:
 
     Terminal terminal;
     std::unique_ptr<TavEmulatorInterface> emulator;
+};
+
+// The screen with the extension's rules (Unicode widths), each block of a
+// text corpus straight into WriteDisplay: a UTF-8 emulator passes whole runs
+// of text on, so this is the screen's share of that job.
+class ScreenOnly : public Engine {
+public:
+    ScreenOnly(int32 rows, int32 cols) : screen(rows, cols) { screen.UseExtension(1); }
+    void Feed(const uchar* data, size_t len) override
+    {
+        screen.WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+    }
+
+private:
+    TavScreen screen;
 };
 
 class Memchr : public Engine {
@@ -96,6 +112,11 @@ std::unique_ptr<Engine> MakeXtermScreen(int32 rows, int32 cols)
 bool XtermScreenHasExtension()
 {
     return std::is_base_of_v<TavTerminalExtension, TavScreen>;
+}
+
+std::unique_ptr<Engine> MakeScreenOnly(int32 rows, int32 cols)
+{
+    return std::make_unique<ScreenOnly>(rows, cols);
 }
 
 std::unique_ptr<Engine> MakeMemchr()

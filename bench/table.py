@@ -17,12 +17,12 @@ import json
 import os
 import sys
 
-OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132", "xterm-null", "xterm-screen-24x80",
-        "xterm-screen-50x132")
+OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132", "screen-only-24x80", "xterm-null",
+        "xterm-screen-24x80", "xterm-screen-50x132")
 THEIRS = ("vterm-parser", "vterm-state", "vterm-screen-24x80", "vterm-screen-50x132", "memchr")
 ENGINES = OURS + THEIRS
 SHORT = {
-    "tav-null": "null", "tav-screen-24x80": "scr24", "tav-screen-50x132": "scr50",
+    "tav-null": "null", "tav-screen-24x80": "scr24", "tav-screen-50x132": "scr50", "screen-only-24x80": "only24",
     "xterm-null": "xt-null", "xterm-screen-24x80": "xt-scr24", "xterm-screen-50x132": "xt-scr50",
     "vterm-parser": "vt-pars", "vterm-state": "vt-state", "vterm-screen-24x80": "vt-scr24",
     "vterm-screen-50x132": "vt-scr50", "memchr": "memchr",
@@ -33,7 +33,8 @@ def xterm_goal(label, name, kind):
     """The goal of a ratio of the xterm-256color type on a corpus, or None:
     over the null terminal the UTF-8 text at least 1.5 times libvterm's
     parser, every escape-heavy corpus at least as fast as the parser and 10
-    times its state layer."""
+    times its state layer. (Over the screen at 24x80 the whole job is to
+    reach 1,000 MB/s on ascii and 300 MB/s on the UTF-8 text.)"""
     if label == "xt-null/vt-pars":
         return 1.5 if name.startswith("utf8") else 1.0 if kind == "escape" else None
     if label == "xt-null/vt-state":
@@ -191,7 +192,7 @@ def main():
     if any((c[0], "xterm-null") in results for c in corpora):
         print("\nThe xterm-256color type (xterm-screen %s; goal in brackets; * marks a miss)" %
               context.get("xterm-screen engines", "?"))
-        print("%-10s" % "corpus" + "".join(r[0].rjust(19) for r in xratios))
+        print("%-10s" % "corpus" + "".join(r[0].rjust(19) for r in xratios) + "  xt-scr24 MB/s")
         xmisses = 0
         for name, _, kind in corpora:
             line = "%-10s" % name
@@ -208,6 +209,15 @@ def main():
                 miss = ratio < goal * (0.97 if goal == 1.0 else 1.0)
                 xmisses += miss
                 line += ("%.2f [%g]%s" % (ratio, goal, "*" if miss else " ")).rjust(19)
+            # The whole job with text, emulator and screen together.
+            screen = mbps(results, name, "xterm-screen-24x80")
+            goal = 1000 if name == "ascii" else 300 if name.startswith("utf8") else None
+            if screen is not None and goal is not None:
+                miss = screen < goal
+                xmisses += miss
+                line += ("%.0f [%d]%s" % (screen, goal, "*" if miss else " ")).rjust(15)
+            elif screen is not None:
+                line += ("%.0f      " % screen).rjust(15)
             print(line)
         print("xterm-256color goals missed: %d" % xmisses)
 
