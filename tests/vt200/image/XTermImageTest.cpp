@@ -292,10 +292,7 @@ TEST_F(XTermImage, DrivesTheTypeWithTheExtension)
 }
 
 // Each of these through the image reaches the host as the extension's own
-// operation. The profile's parts are built one at a time; a case whose
-// operation the image makes no call of at all is not there yet, and the
-// test lists those and is skipped while any is left. One that makes its
-// call must make it as the extension's header describes.
+// operation, as the extension's header describes it.
 TEST_F(XTermImage, CarriesWhatTheBaseCannotSay)
 {
     struct Carried {
@@ -321,7 +318,6 @@ TEST_F(XTermImage, CarriesWhatTheBaseCannotSay)
                              TavTerminalExtension::ALLOW_CLIPBOARD_WRITE },
     };
     // clang-format on
-    std::string pending;
     for (const Carried& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingTerminal term;
@@ -332,10 +328,6 @@ TEST_F(XTermImage, CarriesWhatTheBaseCannotSay)
         receive(*emu, c.bytes);
         const std::string calls = term.calls();
         const std::string operation = std::string(c.call).substr(0, std::string(c.call).find('(') + 1);
-        if (!logs(calls, operation)) {
-            pending += std::string(" ") + c.what + ";";
-            continue;
-        }
         EXPECT_TRUE(logs(calls, c.call)) << calls;
         // Once the pen goes through the extension, the base's pen operations
         // are not called.
@@ -352,14 +344,8 @@ TEST_F(XTermImage, CarriesWhatTheBaseCannotSay)
     std::unique_ptr<TavEmulatorInterface> emu = withExtension(term);
     term.clear();
     receive(*emu, "\e]10;?\e\\");
-    if (logs(term.allCalls(), "GetColor(")) {
-        EXPECT_TRUE(term.sent == "\e]10;rgb:1010/2020/3030\e\\" || term.sent == "\e]10;rgb:10/20/30\e\\")
-            << escapeBytes(term.sent);
-    } else {
-        pending += " colour questions;";
-    }
-    if (!pending.empty())
-        GTEST_SKIP() << "not through the extension yet:" << pending;
+    EXPECT_TRUE(logs(term.allCalls(), "GetColor(")) << term.allCalls();
+    EXPECT_EQ(escapeBytes(term.sent), escapeBytes("\e]10;rgb:1010/2020/3030\e\\"));
 }
 
 namespace {
