@@ -29,17 +29,69 @@ SHORT = {
 }
 
 
-def xterm_goal(label, name, kind):
-    """The goal of a ratio of the xterm-256color type on a corpus, or None:
-    over the null terminal the UTF-8 text at least 1.5 times libvterm's
-    parser, every escape-heavy corpus at least as fast as the parser and 10
-    times its state layer. (Over the screen at 24x80 the whole job is to
-    reach 1,000 MB/s on ascii and 300 MB/s on the UTF-8 text.)"""
-    if label == "xt-null/vt-pars":
-        return 1.5 if name.startswith("utf8") else 1.0 if kind == "escape" else None
-    if label == "xt-null/vt-state":
-        return 10.0 if kind == "escape" else None
-    return None
+# The goals of the xterm-256color type, one column each: (label, ours,
+# theirs, goal). theirs None: the column is our MB/s; goal(corpus, class)
+# gives the least the column should be on that corpus, None where the
+# corpus has none. Over the null terminal with the extension in use: the
+# UTF-8 text at least 1.5 times libvterm's parser, every escape-heavy
+# corpus at least as fast as the parser and 10 times its state layer. Over
+# TavScreen with the extension, the whole job: at 24x80 1,000 MB/s on ascii
+# and 300 on every other corpus, and at both sizes 10 times libvterm's
+# screen layer on every corpus.
+XTERM_TARGETS = (
+    ("xt-null/vt-pars", "xterm-null", "vterm-parser",
+     lambda name, kind: 1.5 if name.startswith("utf8") else 1.0 if kind == "escape" else None),
+    ("xt-null/vt-state", "xterm-null", "vterm-state", lambda name, kind: 10.0 if kind == "escape" else None),
+    ("xt-scr24 MB/s", "xterm-screen-24x80", None, lambda name, kind: 1000.0 if name == "ascii" else 300.0),
+    ("xt-scr50 MB/s", "xterm-screen-50x132", None, lambda name, kind: None),
+    ("xt-scr24/vt-scr24", "xterm-screen-24x80", "vterm-screen-24x80", lambda name, kind: 10.0),
+    ("xt-scr50/vt-scr50", "xterm-screen-50x132", "vterm-screen-50x132", lambda name, kind: 10.0),
+    # The new type against the first image's xterm level on the same bytes.
+    ("xt-null/null", "xterm-null", "tav-null", lambda name, kind: None),
+)
+
+
+def xterm_goal_table(corpora, results, context):
+    """The xterm-256color type's goals: each column's value per corpus with
+    its goal and "ok" or "MISS", then one line per target with the corpora
+    that miss it. Returns the number of misses."""
+    print("\nThe xterm-256color type (xterm-screen %s): value [goal] ok or MISS" %
+          context.get("xterm-screen engines", "?"))
+    print("%-10s" % "corpus" + "".join(t[0].rjust(18) for t in XTERM_TARGETS))
+    missed = {t[0]: [] for t in XTERM_TARGETS}
+    held = {t[0]: 0 for t in XTERM_TARGETS}
+    for name, _, kind in corpora:
+        line = "%-10s" % name
+        for label, ours, theirs, goal_of in XTERM_TARGETS:
+            a = mbps(results, name, ours)
+            b = mbps(results, name, theirs) if theirs else 1.0
+            if a is None or b is None:
+                line += "-".rjust(18)
+                continue
+            value = a / b
+            digits = 0 if theirs is None else 2
+            goal = goal_of(name, kind)
+            if goal is None:
+                line += ("%.*f         " % (digits, value)).rjust(18)
+                continue
+            # A ratio of 0.98 for "as fast" is within the noise of a run.
+            miss = value < goal * (0.97 if goal == 1.0 and theirs else 1.0)
+            if miss:
+                missed[label].append("%s %.*f" % (name, digits, value))
+            else:
+                held[label] += 1
+            line += ("%.*f [%g] %s" % (digits, value, goal, "MISS" if miss else "ok  ")).rjust(18)
+        print(line)
+    print("Targets: corpora that keep each goal, and those that miss it")
+    for label, _, _, _ in XTERM_TARGETS:
+        total = held[label] + len(missed[label])
+        if total == 0:
+            continue
+        print("  %-18s %s %d of %d%s" % (label, "ok  " if not missed[label] else "MISS", held[label], total,
+                                       "; missed: " + ", ".join(missed[label]) if missed[label] else ""))
+    misses = sum(len(m) for m in missed.values())
+    print("xterm-256color goals missed: %d" % misses)
+    return misses
 
 
 def load_results(path):
@@ -179,47 +231,9 @@ def main():
         print(line)
     print("goals missed: %d" % misses)
 
-    # The second image's type, with the issue's goals where it has them;
-    # the rest for comparison (xt-null/null: the new type against the
-    # first image's xterm level on the same bytes).
-    xratios = (
-        ("xt-null/vt-pars", "xterm-null", "vterm-parser"),
-        ("xt-null/vt-state", "xterm-null", "vterm-state"),
-        ("xt-scr24/vt-scr24", "xterm-screen-24x80", "vterm-screen-24x80"),
-        ("xt-scr50/vt-scr50", "xterm-screen-50x132", "vterm-screen-50x132"),
-        ("xt-null/null", "xterm-null", "tav-null"),
-    )
+    # The second image's type, in a table of its own.
     if any((c[0], "xterm-null") in results for c in corpora):
-        print("\nThe xterm-256color type (xterm-screen %s; goal in brackets; * marks a miss)" %
-              context.get("xterm-screen engines", "?"))
-        print("%-10s" % "corpus" + "".join(r[0].rjust(19) for r in xratios) + "  xt-scr24 MB/s")
-        xmisses = 0
-        for name, _, kind in corpora:
-            line = "%-10s" % name
-            for label, ours, theirs in xratios:
-                a, b = mbps(results, name, ours), mbps(results, name, theirs)
-                if a is None or b is None:
-                    line += "-".rjust(19)
-                    continue
-                ratio = a / b
-                goal = xterm_goal(label, name, kind)
-                if goal is None:
-                    line += ("%.2f     " % ratio).rjust(19)
-                    continue
-                miss = ratio < goal * (0.97 if goal == 1.0 else 1.0)
-                xmisses += miss
-                line += ("%.2f [%g]%s" % (ratio, goal, "*" if miss else " ")).rjust(19)
-            # The whole job with text, emulator and screen together.
-            screen = mbps(results, name, "xterm-screen-24x80")
-            goal = 1000 if name == "ascii" else 300 if name.startswith("utf8") else None
-            if screen is not None and goal is not None:
-                miss = screen < goal
-                xmisses += miss
-                line += ("%.0f [%d]%s" % (screen, goal, "*" if miss else " ")).rjust(15)
-            elif screen is not None:
-                line += ("%.0f      " % screen).rjust(15)
-            print(line)
-        print("xterm-256color goals missed: %d" % xmisses)
+        xterm_goal_table(corpora, results, context)
 
     print("\nHeap allocations per MB: a new engine's first pass / calls without a diagnostic line on an engine")
     print("that has seen the corpus once (the goal is 0) / diagnostic lines per MB")
