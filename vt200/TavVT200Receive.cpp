@@ -138,6 +138,9 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
         }
         if (n == 0)
             break;
+        // Anything but text ends a character that text left unfinished.
+        if (utf8_pending() && state == STATE_GROUND && (byte_table->of[*data] & BYTE_SPECIAL) != 0)
+            end_character(block);
         if (EmuRemoteChar(*data))
             show_text(data, 1, block);
         data++;
@@ -302,11 +305,6 @@ bool TavVT200::EmuRemoteChar(uchar c)
     }
     const uchar classes = byte_table->of[c];
     if (xterm256()) [[unlikely]] {
-        // Anything but text ends a character that text left unfinished.
-        if (utf8_pending() && state == STATE_GROUND && (classes & BYTE_SPECIAL) != 0) {
-            TextBlock block{&c + 1, 0, false};
-            end_character(block);
-        }
         if ((classes & BYTE_CONTROL) != 0 && xterm_control(c))
             return false;
     } else if ((classes & BYTE_CONTROL) != 0 && control(c)) {
