@@ -1,7 +1,7 @@
 // The base emulator: on its own a dumb terminal, and the base of every
 // emulator. It owns the receive pump (runs of plain text to the screen, each
-// special byte to EmuRemoteChar) and the dispatch of key, mouse and resize
-// messages to typed calls.
+// special byte to EmuRemoteChar) and the dispatch of key, mouse, wheel,
+// resize, focus and paste messages to typed calls.
 #ifndef TAV_FRAMEWORK_TAV_EMULATOR_H
 #define TAV_FRAMEWORK_TAV_EMULATOR_H
 
@@ -91,6 +91,15 @@ public:
     // The first byte of data..data+len-1 that the emulator handles itself,
     // or data + len.
     virtual const uchar* EmuRemoteNextSpecial(const uchar* data, size_t len);
+    // Operations added later, after all of the above so that no slot moves.
+    // The wheel turned delta steps, negative away from the user (up), with
+    // the pointer at where.
+    virtual bool EmuTTYMouseWheel(BMessage* msg, BPoint where, int32 delta);
+    // The window gained (true) or lost the focus.
+    virtual bool EmuTTYFocus(BMessage* msg, bool active);
+    // Text the user pasted: UTF-8, NUL-terminated, "" when the message had
+    // none.
+    virtual bool EmuTTYPaste(BMessage* msg, const char* text);
 
     // Readable names of bytes: control characters by their mnemonics, names
     // separated by single blanks.

@@ -1,8 +1,9 @@
 // The dispatch of the host's user-interface messages: key presses become a
 // special key value or the key's character, mouse messages a position and
-// buttons, a resize the terminal's new size. A derived emulator takes part
-// through the typed Emu... calls; the base class handles none of them, so the
-// host acts on every message itself.
+// buttons, a turn of the wheel a position and a number of steps, a resize
+// the terminal's new size, a change of focus which way it went, a paste its
+// text. A derived emulator takes part through the typed Emu... calls; the
+// base class handles none of them, so the host acts on every message itself.
 #include "framework/TavEmulator.h"
 
 #include "platform/InterfaceDefs.h"
@@ -115,6 +116,26 @@ bool TavEmulator::EmuTTYMessage(BMessage* msg)
             terminal->GetScreenSize(&rows, &columns);
             return EmuTTYResize(columns, rows);
         }
+        case B_MOUSE_WHEEL_CHANGED: {
+            BPoint where;
+            int32 delta = 0;
+            msg->FindPoint("where", &where);
+            msg->FindInt32("be:wheel_delta_y", &delta);
+            return EmuTTYMouseWheel(msg, where, delta);
+        }
+        case B_WINDOW_ACTIVATED: {
+            // A message that does not say which way the focus went tells
+            // nothing.
+            int32 active = 0;
+            if (msg->FindInt32("active", &active) != B_OK)
+                return false;
+            return EmuTTYFocus(msg, active != 0);
+        }
+        case B_PASTE: {
+            const char* text = "";
+            msg->FindString("text", &text);
+            return EmuTTYPaste(msg, text != nullptr ? text : "");
+        }
         default:
             return false;
     }
@@ -141,6 +162,21 @@ bool TavEmulator::EmuTTYMouseUp(BMessage*, BPoint, int32)
 }
 
 bool TavEmulator::EmuTTYResize(int32, int32)
+{
+    return false;
+}
+
+bool TavEmulator::EmuTTYMouseWheel(BMessage*, BPoint, int32)
+{
+    return false;
+}
+
+bool TavEmulator::EmuTTYFocus(BMessage*, bool)
+{
+    return false;
+}
+
+bool TavEmulator::EmuTTYPaste(BMessage*, const char*)
 {
     return false;
 }

@@ -179,7 +179,7 @@ public:
 
     // OSC 52, only when ExtensionFlags() allows it: the decoded bytes for
     // the selections named (a NUL-terminated string of the letters c, p, q,
-    // s and 0 to 7; "s 0" when the program named none).
+    // s and 0 to 7; "s0" when the program named none).
     virtual void SetClipboard(const char* selections, const uchar* data, size_t len) = 0;
 
     // The colour a program asks about (OSC 4, 10, 11, 12): true with *rgb as

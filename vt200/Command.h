@@ -43,6 +43,10 @@ struct Command {
     bool param_set[MAX_PARAMS];
     int32 flags;
     int32 inter_count;
+    // Bit i is set when parameter i followed a ':' rather than a ';': a
+    // sub-parameter of the one before it, as in SGR 38:2::r:g:b or 4:3. The
+    // emulations that know no sub-parameters read ':' as ';' and never look.
+    uint64 colons;
     uchar intermediates[MAX_INTERMEDIATES];
     TavString data;
     uchar terminator;
@@ -102,6 +106,7 @@ inline void Command::init()
     param_count = 0;
     flags = 0;
     inter_count = 0;
+    colons = 0;
     // Keeps the record, so that the next string reuses its room; an empty
     // text is left alone, so that emptying a fresh record allocates nothing.
     if (data.Length() != 0)
@@ -160,6 +165,8 @@ inline bool Command::parseParamChar(uchar c)
         if (param_count < MAX_PARAMS) {
             params[param_count] = 0;
             param_set[param_count] = true;
+            if (c == ':')
+                colons |= uint64(1) << param_count;
         }
         return true;
     }

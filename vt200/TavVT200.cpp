@@ -65,7 +65,9 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       pen(),
       charsets(),
       last_graphic(),
-      last_graphic_length(0)
+      last_graphic_length(0),
+      string_end(0),
+      cursor_style(0)
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;

@@ -51,6 +51,7 @@
 #define TAV_XTERM_MODES(ROW)                                \
     /*  mode     flags value init name */                   \
     ROW(XTMCBM,   8,   12, 0, "Cursor blink")               \
+    ROW(DECNKM,   8,   66, 0, "Numeric keypad")             \
     ROW(DECLRMM,  8,   69, 0, "Left/right margin")          \
     ROW(XTMBEM,   8, 1002, 0, "Button-event mouse")         \
     ROW(XTMAEM,   8, 1003, 0, "Any-event mouse")            \
@@ -428,6 +429,91 @@ protected:
     void copy_rectangle(const Command& cmd);
     // DECALN: the screen filled with E, the margins reset, the cursor home.
     void screen_alignment();
+
+    // Input of the xterm-256color profile: keys as xterm sends them, mouse
+    // motion and the wheel, focus and pasted text. The VT profile declines
+    // the new messages, as it did before they were dispatched.
+public:
+    bool EmuTTYMouseMove(BMessage* msg, BPoint where, int32 buttons) override;
+    bool EmuTTYMouseWheel(BMessage* msg, BPoint where, int32 delta) override;
+    bool EmuTTYFocus(BMessage* msg, bool active) override;
+    bool EmuTTYPaste(BMessage* msg, const char* text) override;
+
+protected:
+    // What a mouse message stands for (xterm_mouse).
+    enum MouseEvent : int32 {
+        MOUSE_PRESS,
+        MOUSE_RELEASE,
+        MOUSE_MOTION,
+        MOUSE_WHEEL_UP,
+        MOUSE_WHEEL_DOWN,
+    };
+    bool xterm_key(BMessage* msg, int32 key, int32 modifiers);
+    // One report of the event (count of them, for the wheel) in the mode's
+    // encoding; false when the modes report no such event.
+    bool xterm_mouse(BMessage* msg, MouseEvent event, BPoint where, int32 buttons, uint32 count);
+    // The platform's mouse buttons held, as the messages have told them.
+    int32 mouse_buttons = 0;
+    // The cell of the last mouse report; motion is reported only when the
+    // pointer leaves it.
+    int32 mouse_row = -1;
+    int32 mouse_col = -1;
+
+    // Reports and control strings of the xterm-256color profile.
+    // The control that ended the control string being handed on at the
+    // xterm level (BEL, ESC, ...); xterm ends its answer to a string ended by
+    // BEL with BEL too, and its answers to the others with ST.
+    uchar string_end;
+    bool string_bel() const { return string_end == 0x07; }
+    // The style DECSCUSR last chose (0 to 6), which DECRQSS reports, and
+    // its return to 0 (and the terminal's) on the resets.
+    int32 cursor_style;
+    void reset_cursor_style();
+    // The text of the last answer that carries one; reused, so that answers
+    // allocate nothing once it has room.
+    TavString reply_text;
+    // The requests of the profile that doCSIGeneral passes here first: DA,
+    // DA3, XTVERSION and the window operations. False when the sequence is
+    // none of them, or one that is refused, and goes on as before.
+    bool xterm_request(const Command& cmd);
+    // The device status requests as xterm answers them.
+    bool xterm_status(const Command& request, Command& answer);
+    // The profile's operating system commands, and the questions about
+    // colours among them.
+    void xterm_osc(const Command& cmd);
+    void xterm_colors(int32 number, const uchar* text, size_t length);
+    // The profile's device control strings: DECRQSS (DCS $ q) is
+    // answered, the others are reported as unknown.
+    void xterm_dcs(const Command& cmd);
+    // DECRQSS: true when the string was that request, now answered.
+    bool decrqss(const Command& cmd);
+    // Sends a control string's answer in one call: its introducer and
+    // head, its text and BEL or ST to end it (sendCommand sends the others).
+    void sendString(const Command& answer, bool bel);
+
+    // Rendition, modes and the alternate screen of the xterm-256color
+    // profile (vt200/TavVT200Pen.cpp, TavVT200XTermModes.cpp,
+    // TavVT200ModeReport.cpp).
+    // SGR with the whole pen: 256 and direct colours in their semicolon and
+    // colon forms, underline styles and colour, and the rest of xterm's codes.
+    void doSGRPen(const Command& cmd);
+    // The effects that the profile gives its modes, run after the operation;
+    // false for a mode whose effect is the one every profile shares.
+    bool doXTermMode(OperatingMode mode, ModeOperation operation);
+    // To the alternate screen or back through the extension (clear: blank the
+    // alternate screen on the way in, or before the way out). Without the
+    // extension the normal screen stays, as in xterm with its alternate
+    // screen disabled.
+    void select_screen(bool alternate, bool clear);
+    // The REPORT_... bits that the modes now ask for; update_report_modes
+    // tells the extension when they differ from the last it was told, or
+    // always when forced.
+    uint32 report_mode_bits() const;
+    void update_report_modes(bool force);
+    // DECRQM: the state of one mode, answered as xterm answers it.
+    void doDECRQM(const Command& request);
+    // The REPORT_... bits the extension was last told.
+    uint32 report_modes = 0;
 
     // The received text of the xterm-256color profile: UTF-8 as xterm
     // decodes it, the character sets, and the controls and sequences as

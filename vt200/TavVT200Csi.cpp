@@ -292,7 +292,7 @@ void TavVT200::doCSIGeneral(Command& cmd)
         const int32 count = paramCount(cmd);
         for (int32 i = 0; i < count; i++) {
             const int32 number = value(cmd, i);
-            const int32 mode = find_mode(cmd.flags, number);
+            const int32 mode = find_mode(cmd.flags, number, profile);
             if (mode >= 0 && mode < MODE_COUNT)
                 doMode(OperatingMode(mode), operation);
             else if (_debug_enabled())
@@ -300,6 +300,10 @@ void TavVT200::doCSIGeneral(Command& cmd)
         }
         return;
     }
+
+    // The requests the xterm-256color profile answers as xterm does.
+    if (xterm256() && xterm_request(cmd))
+        return;
 
     // The few sequences with private markers or intermediates that a VT220 knows.
     if (cmd.flags != 0 || cmd.inter_count != 0) {

@@ -1,6 +1,7 @@
 // Keyboard translation: the cursor keys, Page Up, Page Down and the function
 // keys send the sequences of a DEC terminal; every other key is declined and
-// goes out as the platform typed it.
+// goes out as the platform typed it. The xterm-256color profile sends xterm's
+// keys instead (XTermKeys.cpp).
 #include "platform/InterfaceDefs.h"
 #include "vt200/TavVT200.h"
 
@@ -54,8 +55,11 @@ uchar cursorFinal(int32 key)
 
 }  // namespace
 
-bool TavVT200::EmuTTYKeyPress(BMessage*, int32 key, int32 modifiers)
+bool TavVT200::EmuTTYKeyPress(BMessage* msg, int32 key, int32 modifiers)
 {
+    if (xterm256())
+        return xterm_key(msg, key, modifiers);
+
     Command sequence;
 
     if (const uchar final = cursorFinal(key)) {

@@ -33,6 +33,9 @@ void TavVT200::doMode(OperatingMode mode, ModeOperation operation)
             break;
     }
 
+    if (xterm256() && doXTermMode(mode, operation))
+        return;
+
     switch (mode) {
         case DECOM:
             // Origin mode homes the cursor to the region's corner, or to the
@@ -97,10 +100,24 @@ void TavVT200::update_terminal_mode()
     terminal->SetEnterString(modes[LNM] ? "\r\n" : "\r");
 }
 
+// The modes that xterm starts in a state of its own: send-receive set (no
+// local echo), and the national character sets off.
+constexpr struct {
+    TavVT200::OperatingMode mode;
+    bool initial;
+} xterm_initial_modes[] = {
+    {TavVT200::SRM, true},
+    {TavVT200::DECNRCM, false},
+};
+
 void TavVT200::init_modes()
 {
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = mode_table[i].initial;
+    if (xterm256()) {
+        for (const auto& row : xterm_initial_modes)
+            modes[row.mode] = saved_modes[row.mode] = row.initial;
+    }
 }
 
 void TavVT200::init_tabs()
@@ -161,9 +178,14 @@ void TavVT200::do_reset(bool hard, bool reset_terminal)
     }
 
     // The xterm-256color profile's pen, character sets, saved cursors,
-    // margins and screen.
-    if (xterm256())
+    // margins and screen; then the modes that tell the screen shown, and the
+    // report modes as the reset left them.
+    if (xterm256()) {
         reset_screen_state(hard, reset_terminal);
+        select_screen(on_alternate, false);
+        if (reset_terminal)
+            update_report_modes(true);
+    }
 }
 
 void TavVT200::Reset(bool hard)

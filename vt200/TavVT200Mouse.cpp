@@ -1,6 +1,7 @@
 // Mouse reporting in xterm's format: ESC [ M Cb Cx Cy, sent for presses
 // while one of the three mouse modes is set and, except in the MIT mode, for
-// releases too. Movement is not reported.
+// releases too. Movement is not reported. The xterm-256color profile reports
+// as xterm does today (XTermMouse.cpp).
 #include "platform/InterfaceDefs.h"
 #include "platform/Message.h"
 #include "vt200/TavVT200.h"
@@ -34,8 +35,11 @@ bool TavVT200::EmuTTYMouseUp(BMessage* msg, BPoint where, int32 buttons)
     return EmuTTYMouseGen(msg, where, buttons);
 }
 
-bool TavVT200::EmuTTYMouseGen(BMessage* msg, BPoint where, int32)
+bool TavVT200::EmuTTYMouseGen(BMessage* msg, BPoint where, int32 buttons)
 {
+    if (xterm256())
+        return xterm_mouse(msg, msg != nullptr && msg->what == B_MOUSE_UP ? MOUSE_RELEASE : MOUSE_PRESS, where, buttons, 1);
+
     int32 modifiers = 0;
     if (msg != nullptr)
         msg->FindInt32("modifiers", &modifiers);

@@ -321,6 +321,7 @@ bool TavVT200::control(uchar c)
     bool esc_ends_string = false;
     if (level == LEVEL_XTERM && state == STATE_STRING) {
         esc_ends_string = c == ESC;
+        string_end = c;  // an answer to the string ends as it did
         c = ST;
     }
 
@@ -440,6 +441,8 @@ bool TavVT200::xterm_control(uchar c)
         switch (c) {
             case 0x07:  // BEL
                 if (command.type == Command::TYPE_OSC) {
+                    // An answer to the string ends as it did.
+                    string_end = c;
                     if (state == STATE_STRING) {
                         side_command.init();
                         side_command.type = Command::TYPE_ESC;
@@ -456,6 +459,7 @@ bool TavVT200::xterm_control(uchar c)
                 return true;
             case ESC:
                 // The string stays, for the backslash of ST to end it.
+                string_end = c;
                 state = STATE_ESCAPE;
                 esc_in_string = true;
                 return true;

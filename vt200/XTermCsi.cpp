@@ -60,6 +60,8 @@ enum XTermCsi : uint8 {
     DECERA,    // erase rectangle
     DECSERA,   // selective erase rectangle
     DECCRA,    // copy rectangle
+    SGR,       // rendition (TavVT200Pen.cpp)
+    DECRQM,    // request mode (TavVT200ModeReport.cpp)
 };
 
 struct XTermCsiRow {
@@ -98,7 +100,10 @@ constexpr XTermCsiRow xterm_csi_table[] = {
     {  'd',   0,                  0,     VPA      },
     {  'e',   0,                  0,     VPR      },
     {  'f',   0,                  0,     CUP      },  // HVP
+    {  'm',   0,                  0,     SGR      },
     {  'p',   0,                  '!',   DECSTR   },
+    {  'p',   0,                  '$',   DECRQM   },
+    {  'p',   Command::MARK_QUES, '$',   DECRQM   },
     {  'q',   0,                  ' ',   DECSCUSR },
     {  'q',   0,                  '"',   DECSCA   },
     {  'r',   0,                  0,     DECSTBM  },
@@ -414,8 +419,12 @@ bool TavVT200::doXTermCSI(Command& cmd)
             break;
         case SCORC: restore_cursor(); break;
         case DECSCUSR:
-            if (extension != nullptr && value(cmd, 0) >= 0 && value(cmd, 0) <= 6)
-                extension->SetCursorStyle(value(cmd, 0));
+            if (value(cmd, 0) >= 0 && value(cmd, 0) <= 6) {
+                // Kept for DECRQSS, which reports it.
+                cursor_style = value(cmd, 0);
+                if (extension != nullptr)
+                    extension->SetCursorStyle(cursor_style);
+            }
             break;
         case DECSCA: {
             // 1 protects the text that follows; 0, 2 and none unprotect it.
@@ -441,6 +450,8 @@ bool TavVT200::doXTermCSI(Command& cmd)
         case DECERA: erase_rectangle(cmd, false); break;
         case DECSERA: erase_rectangle(cmd, true); break;
         case DECCRA: copy_rectangle(cmd); break;
+        case SGR: doSGRPen(cmd); break;
+        case DECRQM: doDECRQM(cmd); break;
     }
     return true;
 }

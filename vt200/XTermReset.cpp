@@ -28,6 +28,7 @@ void TavVT200::soft_reset()
     reset_charsets();
     protection_armed = false;
     saved_cursor() = SavedCursor{};
+    reset_cursor_style();
 }
 
 void TavVT200::reset_screen_state(bool hard, bool reset_terminal)
@@ -41,6 +42,8 @@ void TavVT200::reset_screen_state(bool hard, bool reset_terminal)
         saved_cursors[0] = SavedCursor{};
         saved_cursors[1] = SavedCursor{};
     }
+    if (hard)
+        reset_cursor_style();
     if (!reset_terminal)
         return;
     // The terminal has been reset; what it is told here is what this
@@ -56,4 +59,14 @@ void TavVT200::reset_screen_state(bool hard, bool reset_terminal)
         terminal->GetScreenSize(nullptr, &cols);
         extension->SetHorizontalMargins(0, cols - 1);
     }
+}
+
+void TavVT200::reset_cursor_style()
+{
+    // Both resets give the cursor its default shape again, as xterm's do.
+    if (cursor_style == 0)
+        return;
+    cursor_style = 0;
+    if (extension != nullptr)
+        extension->SetCursorStyle(0);
 }

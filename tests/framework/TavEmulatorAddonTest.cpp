@@ -216,4 +216,16 @@ TEST(TavBinaryContract, EmulatorOperationsKeepTheirSlots)
         EXPECT_EQ(s.slot, s.expected) << s.name;
 }
 
+// Operations added to the base emulator later come after all of the above,
+// so that an emulator built against the earlier table keeps its slots.
+TEST(TavBinaryContract, LaterEmulatorOperationsFollowTheOthers)
+{
+    if (!TAV_SLOTS_READABLE)
+        GTEST_SKIP() << "member pointers do not show slots on this platform";
+    using E = TavEmulator;
+    EXPECT_EQ(slotOf(&E::EmuTTYMouseWheel), 20);
+    EXPECT_EQ(slotOf(&E::EmuTTYFocus), 21);
+    EXPECT_EQ(slotOf(&E::EmuTTYPaste), 22);
+}
+
 }  // namespace

@@ -44,6 +44,18 @@ public:
     {
         return note(nullptr, format("EmuTTYResize(%d,%d)", columns, rows));
     }
+    bool EmuTTYMouseWheel(BMessage* msg, BPoint where, int32 delta) override
+    {
+        return note(msg, format("EmuTTYMouseWheel(%g,%g,%d)", double(where.x), double(where.y), delta));
+    }
+    bool EmuTTYFocus(BMessage* msg, bool active) override
+    {
+        return note(msg, format("EmuTTYFocus(%s)", active ? "true" : "false"));
+    }
+    bool EmuTTYPaste(BMessage* msg, const char* text) override
+    {
+        return note(msg, "EmuTTYPaste(\"" + std::string(text) + "\")");
+    }
 
 private:
     template <class... Args>
@@ -296,6 +308,88 @@ TEST(TavEmulatorMessages, DumbEmulatorDeclinesEveryMessage)
     BMessage resize(B_VIEW_RESIZED);
     EXPECT_FALSE(emulator.EmulateToRemote(&resize));
     EXPECT_EQ(terminal.allCalls(), "GetScreenSize()\n");
+}
+
+// The wheel, focus and paste messages, each with its fields present,
+// missing or of another type.
+TEST(TavEmulatorMessages, WheelFocusAndPastePassTheirFields)
+{
+    struct Case {
+        const char* name;
+        uint32 what;
+        void (*fill)(BMessage&);
+        const char* call;  // nullptr: declined without a call
+    };
+    const Case cases[] = {
+        {"wheel up", B_MOUSE_WHEEL_CHANGED,
+         [](BMessage& m) {
+             m.AddPoint("where", BPoint(12.5f, 40.0f));
+             m.AddInt32("be:wheel_delta_y", -1);
+         },
+         "EmuTTYMouseWheel(12.5,40,-1)"},
+        {"wheel down three steps", B_MOUSE_WHEEL_CHANGED,
+         [](BMessage& m) {
+             m.AddInt32("be:wheel_delta_y", 3);
+             m.AddPoint("where", BPoint(-1.0f, 2.0f));
+         },
+         "EmuTTYMouseWheel(-1,2,3)"},
+        {"wheel without fields", B_MOUSE_WHEEL_CHANGED, [](BMessage&) {}, "EmuTTYMouseWheel(0,0,0)"},
+        {"wheel fields of another type", B_MOUSE_WHEEL_CHANGED,
+         [](BMessage& m) {
+             m.AddString("be:wheel_delta_y", "1");
+             m.AddInt32("where", 5);
+         },
+         "EmuTTYMouseWheel(0,0,0)"},
+        {"focus in", B_WINDOW_ACTIVATED, [](BMessage& m) { m.AddInt32("active", 1); }, "EmuTTYFocus(true)"},
+        {"focus out", B_WINDOW_ACTIVATED, [](BMessage& m) { m.AddInt32("active", 0); }, "EmuTTYFocus(false)"},
+        {"focus, any other value", B_WINDOW_ACTIVATED, [](BMessage& m) { m.AddInt32("active", -5); }, "EmuTTYFocus(true)"},
+        {"focus without a field", B_WINDOW_ACTIVATED, [](BMessage&) {}, nullptr},
+        {"focus field of another type", B_WINDOW_ACTIVATED, [](BMessage& m) { m.AddString("active", "1"); }, nullptr},
+        {"paste", B_PASTE, [](BMessage& m) { m.AddString("text", "a\nb"); }, "EmuTTYPaste(\"a\nb\")"},
+        {"paste without text", B_PASTE, [](BMessage&) {}, "EmuTTYPaste(\"\")"},
+        {"paste text of another type", B_PASTE, [](BMessage& m) { m.AddInt32("text", 'a'); }, "EmuTTYPaste(\"\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingTerminal terminal;
+        ProbeEmulator emulator(terminal);
+        BMessage msg(c.what);
+        c.fill(msg);
+        EXPECT_EQ(emulator.EmulateToRemote(&msg), c.call != nullptr);
+        if (c.call == nullptr) {
+            EXPECT_TRUE(emulator.log.empty());
+        } else {
+            EXPECT_EQ(emulator.log, std::vector<std::string>{c.call});
+            EXPECT_EQ(emulator.messages, std::vector<BMessage*>{&msg});
+        }
+        EXPECT_EQ(terminal.allCalls(), "");
+    }
+
+    // The operation's answer is the result.
+    RecordingTerminal terminal;
+    ProbeEmulator emulator(terminal);
+    emulator.answer = false;
+    for (uint32 what : {B_MOUSE_WHEEL_CHANGED, B_WINDOW_ACTIVATED, B_PASTE}) {
+        BMessage msg(what);
+        msg.AddInt32("active", 1);
+        EXPECT_FALSE(emulator.EmulateToRemote(&msg));
+    }
+    EXPECT_EQ(emulator.log.size(), 3u);
+}
+
+// The base class declines them, so the host scrolls, pastes and so on.
+TEST(TavEmulatorMessages, DumbEmulatorDeclinesWheelFocusAndPaste)
+{
+    RecordingTerminal terminal;
+    TavEmulator emulator(terminal);
+    for (uint32 what : {B_MOUSE_WHEEL_CHANGED, B_WINDOW_ACTIVATED, B_PASTE}) {
+        BMessage msg(what);
+        msg.AddInt32("be:wheel_delta_y", -1);
+        msg.AddInt32("active", 1);
+        msg.AddString("text", "pasted");
+        EXPECT_FALSE(emulator.EmulateToRemote(&msg));
+    }
+    EXPECT_EQ(terminal.allCalls(), "");
 }
 
 TEST(TavEmulatorKeymap, HoldsExactlyTheListedKeys)

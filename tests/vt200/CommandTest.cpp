@@ -81,6 +81,38 @@ TEST(Command, ParsesParametersAndWritesThemBack)
     }
 }
 
+// ':' separates as ';' does, and marks the parameter after it as a
+// sub-parameter; emptying the record clears the marks.
+TEST(Command, MarksTheParametersAfterAColon)
+{
+    const struct {
+        const char* body;
+        uint64 colons;
+    } cases[] = {
+        {"1;2m", 0},
+        {"1:2m", 0x2},
+        {"38:2::1:2:3;4m", 0x3e},
+        {":1m", 0x2},
+        {"38;5:1m", 0x4},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseCSI(c.body).colons, c.colons) << c.body;
+    // The 64th parameter can be marked; separators past it change nothing.
+    std::string body = "0";
+    for (int i = 0; i < 70; i++)
+        body += ":1";
+    Command cmd = parseCSI(body + "m");
+    EXPECT_EQ(cmd.param_count, 64);
+    EXPECT_EQ(cmd.colons, ~uint64(1));
+    cmd.init();
+    EXPECT_EQ(cmd.colons, 0u);
+    // A record built to be sent has none.
+    Command answer;
+    answer.addParam(1);
+    answer.skipParam();
+    EXPECT_EQ(answer.colons, 0u);
+}
+
 TEST(Command, MarkerBits)
 {
     Command cmd;

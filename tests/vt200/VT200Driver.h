@@ -89,6 +89,10 @@ public:
     using TavVT200::sendCommand;
     using TavVT200::sendDA;
     using TavVT200::update_terminal_mode;
+
+    // Reports and control strings of the xterm-256color profile.
+    using TavVT200::cursor_style;
+    using TavVT200::string_end;
 };
 
 // The calls of one received block without the FlushDisplay() that closes

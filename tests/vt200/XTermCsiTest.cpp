@@ -364,10 +364,12 @@ TEST(XTermCsi, SoftResetIsXtermsList)
     d.term.regionRight = 30;
     d.term.cursorRow = 12;
     d.term.cursorCol = 14;
-    // The modes go to the terminal, the margins are the whole screen, the
-    // pen plain; the cursor stays.
+    // The modes go to the terminal (and the keys' report modes to the
+    // extension), the margins are the whole screen, the pen plain; the
+    // cursor stays.
     EXPECT_EQ(d.run("\e[!p"),
               "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
+              "SetReportModes(0x100)\nSetReportModes(0x0)\n"
               "SetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetPen(plain)\n");
     const auto& e = d.emu();
     EXPECT_FALSE(e.modes[TavVT200::IRM]);
@@ -407,11 +409,12 @@ TEST(XTermCsi, HardResetReturnsTheProfilesState)
     d.feed("\e7");
     d.emu().charsets.g[2] = 3;
     const std::string calls = d.run("\ec");
-    // The terminal is reset, the normal screen shown and the profile's pen
-    // and margins told.
+    // The terminal is reset, the normal screen shown and the profile's pen,
+    // margins and report modes told.
     EXPECT_EQ(calls,
               "ResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\n"
-              "SelectAlternateScreen(false,false)\nSetPen(plain)\nSetHorizontalMargins(0,79)\n");
+              "SelectAlternateScreen(false,false)\nSetPen(plain)\nSetHorizontalMargins(0,79)\n"
+              "SetReportModes(0x0)\n");
     const auto& e = d.emu();
     EXPECT_FALSE(e.on_alternate);
     EXPECT_FALSE(e.protection_armed);
@@ -420,11 +423,12 @@ TEST(XTermCsi, HardResetReturnsTheProfilesState)
     EXPECT_FALSE(e.saved_cursors[0].saved);
     EXPECT_FALSE(e.saved_cursors[1].saved);
 
-    // Without the extension there is no alternate screen to leave.
+    // Without the extension there is no alternate screen to leave; the pen
+    // goes as the base style and colours.
     VT200Driver base(B);
     EXPECT_EQ(base.run("\ec"),
               "ResetTerminal(true)\nSetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\n"
-              "SetEnterString(\"\\r\")\n");
+              "SetEnterString(\"\\r\")\nSetStyle(0)\nSetForeground(0)\nSetBackground(0)\n");
 
     // Made on a terminal, the emulator tells it nothing of its state.
     tavtest::RecordingTerminal term;
