@@ -128,8 +128,9 @@ int main(int argc, char** argv)
 
     for (const Corpus& corpus : corpora)
         for (const EngineInfo& info : AllEngines())
-            benchmark::RegisterBenchmark((corpus.name + "/" + info.name).c_str(), runEngine, &info, &corpus)
-                ->Unit(benchmark::kMillisecond);
+            if (Takes(info, corpus))
+                benchmark::RegisterBenchmark((corpus.name + "/" + info.name).c_str(), runEngine, &info, &corpus)
+                    ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

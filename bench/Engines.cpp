@@ -17,6 +17,7 @@ const std::vector<EngineInfo>& AllEngines()
         {"tav-null", [] { return MakeTavNull(24, 80); }},
         {"tav-screen-24x80", [] { return MakeTavScreen(24, 80); }},
         {"tav-screen-50x132", [] { return MakeTavScreen(50, 132); }},
+        {"screen-only-24x80", [] { return MakeScreenOnly(24, 80); }, true},
         {"vterm-parser", [] { return MakeVtermParser(); }},
         {"vterm-state", [] { return MakeVtermState(24, 80); }},
         {"vterm-screen-24x80", [] { return MakeVtermScreen(24, 80); }},
@@ -32,6 +33,11 @@ const EngineInfo* FindEngine(const std::string& name)
         if (name == info.name)
             return &info;
     return nullptr;
+}
+
+bool IsText(const Corpus& corpus)
+{
+    return std::find(corpus.bytes.begin(), corpus.bytes.end(), uchar(0x1b)) == corpus.bytes.end();
 }
 
 std::string CorporaFolder()

@@ -26,6 +26,8 @@ public:
 struct EngineInfo {
     const char* name;
     std::unique_ptr<Engine> (*make)();
+    // Fed only the corpora of text (IsText), which are all it stands for.
+    bool textOnly = false;
 };
 
 // Every engine, ours first, in the order of the report.
@@ -40,6 +42,7 @@ std::unique_ptr<Engine> MakeVtermScreen(int32 rows, int32 cols);
 // Ours (TavEngines.cpp).
 std::unique_ptr<Engine> MakeTavNull(int32 rows, int32 cols);
 std::unique_ptr<Engine> MakeTavScreen(int32 rows, int32 cols);
+std::unique_ptr<Engine> MakeScreenOnly(int32 rows, int32 cols);
 std::unique_ptr<Engine> MakeMemchr();
 
 // The sizes of our objects, for the report: name and value.
@@ -49,6 +52,14 @@ struct Corpus {
     std::string name;
     std::vector<uchar> bytes;
 };
+
+// Whether a corpus is text, CR and LF only: it holds no ESC.
+bool IsText(const Corpus& corpus);
+// Whether an engine takes a corpus.
+inline bool Takes(const EngineInfo& info, const Corpus& corpus)
+{
+    return !info.textOnly || IsText(corpus);
+}
 
 // The corpora of a folder (its *.vt files, by name), or only those named in
 // the comma-separated list `only`.

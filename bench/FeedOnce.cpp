@@ -45,6 +45,11 @@ int main(int argc, char** argv)
         return 2;
     }
     Corpus& corpus = corpora.front();
+    if (!Takes(*info, corpus)) {
+        // run.sh asks every engine about every corpus and leaves this out.
+        fprintf(stderr, "%s takes only corpora of text\n", info->name);
+        return 3;
+    }
     if (argc > 3) {
         size_t limit = strtoull(argv[3], nullptr, 10);
         if (limit != 0 && limit < corpus.bytes.size())

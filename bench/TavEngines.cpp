@@ -1,6 +1,7 @@
 // Our emulator as benchmark engines: over the null terminal (its own cost)
 // and over TavScreen (the whole job of a host), both at the xterm level that
-// a host starts by default; and memchr for ESC, the ceiling of any scan.
+// a host starts by default; TavScreen alone, fed text as a UTF-8 emulator
+// hands it on; and memchr for ESC, the ceiling of any scan.
 #include <cstring>
 
 #include "bench/Engines.h"
@@ -22,6 +23,21 @@ public:
 private:
     Terminal terminal;
     TavVT200 emulator;
+};
+
+// The screen with the extension's rules (Unicode widths), each block of a
+// text corpus straight into WriteDisplay: a UTF-8 emulator passes whole runs
+// of text on, so this is the screen's share of that job.
+class ScreenOnly : public Engine {
+public:
+    ScreenOnly(int32 rows, int32 cols) : screen(rows, cols) { screen.UseExtension(1); }
+    void Feed(const uchar* data, size_t len) override
+    {
+        screen.WriteDisplay(data, len, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+    }
+
+private:
+    TavScreen screen;
 };
 
 class Memchr : public Engine {
@@ -54,6 +70,11 @@ std::unique_ptr<Engine> MakeTavNull(int32 rows, int32 cols)
 std::unique_ptr<Engine> MakeTavScreen(int32 rows, int32 cols)
 {
     return std::make_unique<TavEngine<TavScreen>>(rows, cols);
+}
+
+std::unique_ptr<Engine> MakeScreenOnly(int32 rows, int32 cols)
+{
+    return std::make_unique<ScreenOnly>(rows, cols);
 }
 
 std::unique_ptr<Engine> MakeMemchr()

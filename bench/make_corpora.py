@@ -114,6 +114,35 @@ def corpus_utf8(size):
     return fill(size, piece)
 
 
+# Text that takes two cells a character and marks that take none: Chinese
+# and Japanese, Korean syllables, emoji (some with a skin tone, a variation
+# selector or a zero-width joiner), and Latin and Vietnamese letters with
+# combining accents, as chat logs and file listings of today show them.
+WIDE_WORDS = (
+    "终端 模拟器 屏幕 字符 宽度 光标 位置 滚动 历史 日本語 ひらがな カタカナ 漢字 "
+    "터미널 화면 글자 한국어 "
+    "\U0001f600 \U0001f680 \U0001f389 \U0001f44d\U0001f3fd \u2764\ufe0f \u2705 "
+    "\U0001f468\u200d\U0001f4bb \U0001f1fa\U0001f1f8 "
+    "cafe\u0301 nai\u0308ve Vie\u0323\u0302t tie\u0302\u0301ng"
+).split()
+
+
+def corpus_utf8_wide(size):
+    rng = random.Random(8)
+
+    def piece():
+        target = rng.randint(10, 70)
+        out = []
+        length = 0
+        while length < target:
+            w = rng.choice(WIDE_WORDS) if rng.random() < 0.7 else rng.choice(WORDS)
+            out.append(w)
+            length += 2 * len(w) + 1
+        return " ".join(out) + CRLF
+
+    return fill(size, piece)
+
+
 # ---- colour listing ---------------------------------------------------------
 
 # Colours as GNU ls gives them with its default LS_COLORS.
@@ -415,7 +444,7 @@ def corpus_app(size, term, workdir):
 
 # ---- main -------------------------------------------------------------------
 
-PLAIN = ("ascii", "utf8")
+PLAIN = ("ascii", "utf8", "utf8-wide")
 
 
 def main():
@@ -429,6 +458,7 @@ def main():
         makers = {
             "ascii": lambda: corpus_ascii(args.size),
             "utf8": lambda: corpus_utf8(args.size),
+            "utf8-wide": lambda: corpus_utf8_wide(args.size),
             "sgr": lambda: corpus_sgr(args.size),
             "app-vt100": lambda: corpus_app(args.size, "vt100", workdir),
             "app-xterm": lambda: corpus_app(args.size, "xterm", workdir),

@@ -97,6 +97,8 @@ if [ $ipb -eq 1 ]; then
         count=$(valgrind --tool=callgrind --collect-atstart=no "--toggle-collect=tavbench::FeedCorpus*" \
             --callgrind-out-file="$out" '"$build"'/bench/tav_bench_feed "$0" "$1" '"$ipb_bytes"' 2>&1 \
             | sed -n "s/.*Collected : //p")
+        # An engine of text alone refuses the other corpora and counts nothing.
+        if [ -z "$count" ] || [ "$count" = 0 ]; then rm -f "$out"; exit 0; fi
         size=$(wc -c <'"$corpora"'/"$1".vt)
         [ "$size" -gt '"$ipb_bytes"' ] && size='"$ipb_bytes"'
         echo "$0 $1 $size $count"' >>"$results/ipb.txt"

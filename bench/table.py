@@ -16,11 +16,11 @@ import json
 import os
 import sys
 
-OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132")
+OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132", "screen-only-24x80")
 THEIRS = ("vterm-parser", "vterm-state", "vterm-screen-24x80", "vterm-screen-50x132", "memchr")
 ENGINES = OURS + THEIRS
 SHORT = {
-    "tav-null": "null", "tav-screen-24x80": "scr24", "tav-screen-50x132": "scr50",
+    "tav-null": "null", "tav-screen-24x80": "scr24", "tav-screen-50x132": "scr50", "screen-only-24x80": "only24",
     "vterm-parser": "vt-pars", "vterm-state": "vt-state", "vterm-screen-24x80": "vt-scr24",
     "vterm-screen-50x132": "vt-scr50", "memchr": "memchr",
 }

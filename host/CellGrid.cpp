@@ -6,12 +6,31 @@
 
 using cellstore::fillCells;
 
-CellGrid::CellGrid(int32 rowCount, int32 colCount)
-    : rows(ClampDimension(rowCount)), cols(ClampDimension(colCount))
+// The cells are left as they come: every row starts with none of its blanks
+// stored, so that the pages of a screen are touched as it is used.
+CellGrid::CellGrid(int32 rowCount, int32 colCount, int32 historyLimit)
+    : rows(ClampDimension(rowCount)), cols(ClampDimension(colCount)), stride(cols), history(historyLimit)
 {
-    cells.assign(size_t(rows) * size_t(cols), kDefaultBlank);
-    rowState.assign(size_t(rows), RowState{0, 0, kBlankWord});
+    blocks = uint32(rows);
+    cells.reset(new TavCell[size_t(blocks) * size_t(stride)]);
+    rowState.reset(new RowState[blocks]);
+    for (uint32 b = 0; b < blocks; b++)
+        rowState[b] = unstored();
     resetSlots();
+}
+
+void CellGrid::Swap(CellGrid& other)
+{
+    std::swap(rows, other.rows);
+    std::swap(cols, other.cols);
+    cells.swap(other.cells);
+    std::swap(stride, other.stride);
+    std::swap(blocks, other.blocks);
+    rowSlots.swap(other.rowSlots);
+    std::swap(firstSlot, other.firstSlot);
+    rowState.swap(other.rowState);
+    history.Swap(other.history);
+    std::swap(mayHoldWide, other.mayHoldWide);
 }
 
 void CellGrid::resetSlots()
@@ -22,28 +41,114 @@ void CellGrid::resetSlots()
     firstSlot = 0;
 }
 
-void CellGrid::Resize(int32 rowCount, int32 colCount, int32 first)
+void CellGrid::slideSlots()
 {
-    int32 newRows = ClampDimension(rowCount);
-    int32 newCols = ClampDimension(colCount);
-    std::vector<TavCell> newCells(size_t(newRows) * size_t(newCols), kDefaultBlank);
-    int32 keepRows = std::min(newRows, rows - first);
-    int32 keepCols = std::min(newCols, cols);
+    std::copy(rowSlots.begin() + rows, rowSlots.end(), rowSlots.begin());
+    firstSlot = 0;
+}
+
+void CellGrid::Resize(int32 rowCount, int32 colCount, int32 first, int32 keep)
+{
+    rebuild(ClampDimension(rowCount), ClampDimension(colCount), history.Limit(), first, keep);
+}
+
+void CellGrid::SetHistoryLimit(int32 limit)
+{
+    limit = History::ClampLimit(limit);
+    if (limit != history.Limit())
+        rebuild(rows, cols, limit, 0, 0);
+}
+
+// Not on the way of received bytes: the host changes the size or the limit.
+// The screen's rows that stay are copied out whole, and the history's rows
+// as far as they were written, all of their cells, so that a screen made
+// narrower and wider again shows them as they were; a history that was set
+// up stays so, and one that was not is set up only when it has rows to
+// keep.
+void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first, int32 keep)
+{
+    std::vector<uint32> kept;
+    history.ForEachBlock([&](uint32 b) { kept.push_back(b); });
+    for (int32 r = 0; r < std::min(keep, first); r++)
+        kept.push_back(Block(r));
+    if (kept.size() > size_t(newLimit))
+        kept.erase(kept.begin(), kept.end() - newLimit);
+    const bool withHistory = newLimit > 0 && (history.Ready() || !kept.empty());
+    const uint32 newBlocks = uint32(newRows) + uint32(withHistory ? newLimit : 0);
+    int32 newStride = newCols;
+    for (uint32 b : kept)
+        newStride = std::max(newStride, rowState[b].used);
+
+    std::unique_ptr<TavCell[]> newCells(new TavCell[size_t(newBlocks) * size_t(newStride)]);
+    std::unique_ptr<RowState[]> newState(new RowState[newBlocks]());
+    for (int32 r = 0; r < newRows; r++)
+        newState[size_t(r)] = RowState{0, newCols, kBlankWord};
+    const int32 keepRows = std::min(newRows, rows - first);
+    const int32 keepCols = std::min(newCols, cols);
     for (int32 r = 0; r < keepRows; r++) {
         const TavCell* from = Row(r + first);
-        std::copy(from, from + keepCols, &newCells[size_t(r) * size_t(newCols)]);
+        std::copy(from, from + keepCols, newCells.get() + size_t(r) * size_t(newStride));
+        newState[size_t(r)].used = keepCols;
     }
+    for (size_t i = 0; i < kept.size(); i++) {
+        const RowState& rs = rowState[kept[i]];
+        const size_t to = size_t(newRows) + i;
+        std::copy(Cells(kept[i]), Cells(kept[i]) + rs.used, newCells.get() + to * size_t(newStride));
+        newState[to] = RowState{rs.used, newStride, rs.tail};
+    }
+
     cells.swap(newCells);
+    rowState.swap(newState);
+    blocks = newBlocks;
     rows = newRows;
     cols = newCols;
-    rowState.assign(size_t(rows), RowState{keepCols, 0, kBlankWord});
+    stride = newStride;
     resetSlots();
+    if (withHistory)
+        history.Reset(newLimit, uint32(newRows), int32(kept.size()));
+    else
+        history.Release(newLimit);
+}
+
+void CellGrid::reserveHistory()
+{
+    const uint32 limit = uint32(history.Limit());
+    const size_t screenCells = size_t(blocks) * size_t(stride);
+    std::unique_ptr<TavCell[]> grown(new TavCell[(size_t(blocks) + limit) * size_t(stride)]);
+    memcpy(static_cast<void*>(grown.get()), cells.get(), screenCells * sizeof(TavCell));
+    cells.swap(grown);
+    std::unique_ptr<RowState[]> states(new RowState[size_t(blocks) + limit]());
+    memcpy(static_cast<void*>(states.get()), rowState.get(), size_t(blocks) * sizeof(RowState));
+    rowState.swap(states);
+    history.Reset(int32(limit), blocks, 0);
+    blocks += limit;
+}
+
+History::Line CellGrid::HistoryRow(int32 back) const
+{
+    if (back < 1 || back > history.Size())
+        return History::Line{nullptr, 0, kDefaultBlank};
+    uint32 b = history.Block(back);
+    const TavCell* line = cells.get() + size_t(b) * size_t(stride);
+    const RowState& rs = rowState[b];
+    // Trailing cells that are the tail are not the row's own.
+    int32 length = rs.used;
+    while (length > 0 && packCell(line[length - 1]) == rs.tail)
+        length--;
+    return History::Line{line, length, unpackCell(rs.tail)};
+}
+
+size_t CellGrid::HistoryBytes() const
+{
+    if (!history.Ready())
+        return 0;
+    return size_t(history.Limit()) * (size_t(stride) * sizeof(TavCell) + sizeof(RowState)) + history.Bytes();
 }
 
 void CellGrid::settle(uint32 b) const
 {
     RowState& rs = rowState[b];
-    fillCells(&cells[size_t(b) * size_t(cols) + size_t(rs.used)], size_t(rs.stale - rs.used), rs.tail);
+    fillCells(cells.get() + size_t(b) * size_t(stride) + size_t(rs.used), size_t(rs.stale - rs.used), rs.tail);
     rs.stale = rs.used;
 }
 
@@ -126,15 +231,30 @@ void CellGrid::DeleteCells(uint32 b, int32 from, int32 n, uint64 cell)
 // Each row's tail becomes cell, and no cell is stored.
 void CellGrid::BlankRows(int32 first, int32 last, uint64 cell)
 {
+    if (first == 0 && last == rows - 1)
+        mayHoldWide = false;
     const uint32* slot = &rowSlots[size_t(firstSlot) + size_t(first)];
-    for (int32 r = first; r <= last; r++) {
-        RowState& rs = rowState[*slot++];
-        // Blanks of the same kind leave what was written unstored;
-        // blanks of another kind leave every cell so.
-        rs.stale = cell == rs.tail ? std::max(rs.stale, rs.used) : cols;
-        rs.used = 0;
-        rs.tail = cell;
+    for (int32 r = first; r <= last; r++)
+        blankBlock(*slot++, cell);
+}
+
+void CellGrid::ScrollUp(int32 n, int32 keep, uint64 cell)
+{
+    n = std::clamp(n, 0, rows);
+    keep = history.Limit() > 0 ? std::clamp(keep, 0, n) : 0;
+    if (n == 0)
+        return;
+    if (keep > 0 && !history.Ready())
+        reserveHistory();
+    // The rows that leave go round to the bottom, where the first keep of
+    // them trade their blocks for the history's.
+    auto first = rowSlots.begin() + firstSlot;
+    std::rotate(first, first + n, first + rows);
+    for (int32 i = 0; i < keep; i++) {
+        uint32& slot = first[rows - n + i];
+        slot = history.Exchange(slot);
     }
+    BlankRows(rows - n, rows - 1, cell);
 }
 
 void CellGrid::ScrollLines(int32 top, int32 bottom, int32 n, uint64 cell)
@@ -151,10 +271,8 @@ void CellGrid::ScrollLines(int32 top, int32 bottom, int32 n, uint64 cell)
     }
     int32 k = int32(count);
     if (n == -1 && top == 0 && bottom == rows - 1) {
-        if (firstSlot == rows) {
-            std::copy(rowSlots.begin() + rows, rowSlots.end(), rowSlots.begin());
-            firstSlot = 0;
-        }
+        if (firstSlot == rows)
+            slideSlots();
         uint32 freed = rowSlots[size_t(firstSlot)];
         firstSlot++;
         rowSlots[size_t(firstSlot) + size_t(rows) - 1] = freed;
@@ -176,5 +294,35 @@ void CellGrid::ScrollLines(int32 top, int32 bottom, int32 n, uint64 cell)
     } else {
         std::rotate(first, last - k, last);
         BlankRows(top, top + k - 1, cell);
+    }
+}
+
+void CellGrid::ScrollRect(int32 top, int32 bottom, int32 left, int32 right, int32 n, uint64 cell)
+{
+    top = std::max(top, 0);
+    bottom = std::min(bottom, rows - 1);
+    left = std::max(left, 0);
+    right = std::min(right, cols - 1);
+    if (top > bottom || left > right || n == 0)
+        return;
+    if (left == 0 && right == cols - 1) {
+        ScrollLines(top, bottom, n, cell);
+        return;
+    }
+    int64 height = int64(bottom) - top + 1;
+    int32 k = int32(std::min<int64>(n < 0 ? -int64(n) : int64(n), height));
+    size_t width = size_t(right - left + 1);
+    // Moving up, the rows are copied from the top down; moving down, from
+    // the bottom up, so that each source row is read before it is written.
+    if (n < 0) {
+        for (int32 r = top; r + k <= bottom; r++)
+            memcpy(Stored(Block(r)) + left, Stored(Block(r + k)) + left, width * sizeof(TavCell));
+        for (int32 r = bottom - k + 1; r <= bottom; r++)
+            fillCells(Stored(Block(r)) + left, width, cell);
+    } else {
+        for (int32 r = bottom; r - k >= top; r--)
+            memcpy(Stored(Block(r)) + left, Stored(Block(r - k)) + left, width * sizeof(TavCell));
+        for (int32 r = top; r < top + k; r++)
+            fillCells(Stored(Block(r)) + left, width, cell);
     }
 }

@@ -217,7 +217,7 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
     PtyRemote remote(pty);
     screen.SetRemote(&remote);
     std::string error;
-    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &error));
+    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &screen, &error));
     if (!emulator) {
         fprintf(stderr, "tavterm: %s\n", error.c_str());
         return 2;

@@ -1,6 +1,7 @@
 #include "host/ScreenFormat.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/TavScreen.h"
 
@@ -38,10 +39,21 @@ int32 usedLength(const TavCell* row, int32 cols, bool keepAttributes)
     return n;
 }
 
-void appendRowText(std::string& out, const TavCell* row, int32 n)
+void appendRowText(std::string& out, const TavScreen& screen, const TavCell* row, int32 n)
 {
     for (int32 c = 0; c < n; c++)
-        AppendUtf8(out, row[c].ch);
+        screen.AppendCellText(out, row[c]);
+}
+
+// A row's cells with the pens from the screen's table as the nearest ones
+// that fit in a cell, so that the style and colour fields read true.
+std::vector<TavCell> looks(const TavScreen& screen, int32 r)
+{
+    const TavCell* row = screen.Row(r);
+    std::vector<TavCell> out(row, row + screen.Columns());
+    for (TavCell& cell : out)
+        cell = screen.PackedLook(cell);
+    return out;
 }
 
 void appendCursor(std::string& out, const TavScreen& screen)
@@ -115,7 +127,7 @@ std::string FormatText(const TavScreen& screen)
     std::string out;
     for (int32 r = 0; r < screen.Rows(); r++) {
         const TavCell* row = screen.Row(r);
-        appendRowText(out, row, usedLength(row, screen.Columns(), false));
+        appendRowText(out, screen, row, usedLength(row, screen.Columns(), false));
         out += '\n';
     }
     appendCursor(out, screen);
@@ -127,8 +139,9 @@ std::string FormatAttrs(const TavScreen& screen)
     std::string out;
     int32 cols = screen.Columns();
     for (int32 r = 0; r < screen.Rows(); r++) {
-        const TavCell* row = screen.Row(r);
-        appendRowText(out, row, usedLength(row, cols, false));
+        const std::vector<TavCell> cells = looks(screen, r);
+        const TavCell* row = cells.data();
+        appendRowText(out, screen, row, usedLength(row, cols, false));
         out += '\n';
         std::string runs;
         for (int32 c = 0; c < cols;) {
@@ -172,7 +185,8 @@ std::string FormatAnsi(const TavScreen& screen)
     bool reverse = reverseScreen(screen);
     int32 cols = screen.Columns();
     for (int32 r = 0; r < screen.Rows(); r++) {
-        const TavCell* row = screen.Row(r);
+        const std::vector<TavCell> cells = looks(screen, r);
+        const TavCell* row = cells.data();
         int32 n = reverse ? cols : usedLength(row, cols, true);
         const TavCell* current = nullptr;
         for (int32 c = 0; c < n; c++) {
@@ -180,7 +194,7 @@ std::string FormatAnsi(const TavScreen& screen)
                 current = &row[c];
                 out += AnsiRendition(row[c], reverse);
             }
-            AppendUtf8(out, row[c].ch);
+            screen.AppendCellText(out, row[c]);
         }
         out += "\x1b[0m\n";
     }
@@ -243,7 +257,8 @@ std::string FormatHtml(const TavScreen& screen)
     bool reverse = reverseScreen(screen);
     int32 cols = screen.Columns();
     for (int32 r = 0; r < screen.Rows(); r++) {
-        const TavCell* row = screen.Row(r);
+        const std::vector<TavCell> cells = looks(screen, r);
+        const TavCell* row = cells.data();
         int32 n = reverse ? cols : usedLength(row, cols, true);
         if (cursorShown(screen) && r == screen.CursorRow() && n <= screen.CursorColumn())
             n = screen.CursorColumn() + 1;
@@ -258,8 +273,9 @@ std::string FormatHtml(const TavScreen& screen)
             }
             const TavCell& cell = row[start];
             bool inverse = ((cell.style & TavTerminalInterface::STYLE_INVERSE) != 0) != reverse;
-            int fg = cell.fg != 0 ? cell.fg : 9;
-            int bg = cell.bg != 0 ? cell.bg : 10;
+            // The page has classes for the eight colours only.
+            int fg = cell.fg != 0 && cell.fg <= 8 ? int(cell.fg) : 9;
+            int bg = cell.bg != 0 && cell.bg <= 8 ? int(cell.bg) : 10;
             if (inverse)
                 std::swap(fg, bg);
             std::string classes;
@@ -276,7 +292,7 @@ std::string FormatHtml(const TavScreen& screen)
             if (isCursor)
                 classes += " c";
             std::string text;
-            appendRowText(text, row + start, c - start);
+            appendRowText(text, screen, row + start, c - start);
             if (classes.empty())
                 out += EscapeHtml(text);
             else

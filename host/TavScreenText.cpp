@@ -10,8 +10,17 @@
 //     writeText        the general loop: every kind of byte, split
 //                      characters, controls
 //     writeAsciiRows   a run of printable ASCII across rows
-//     writeRun         a run of UTF-8 characters, decoded in place
+//     writeRun         a run of UTF-8 characters, decoded in place, one
+//                      cell each
+//     writeWideRun     the same with Unicode widths: each character takes
+//                      the cells the table gives it, and the run goes on
+//                      across CR and LF
 //     putChar          one character, and everything rare
+//
+// Text within left and right margins goes one character at a time through
+// placeChar (TavScreenWide.cpp). Every other writer that may store over
+// half of a wide character mends the halves it cut at the ends of what it
+// wrote in each row, while the grid may hold any.
 //
 // Each of them keeps the rule of how far a row was written through the
 // row's StartWrite, before it stores cells, and EndWrite after, the latter
@@ -64,16 +73,22 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         return ch < 0xa0 ? kNotShown : ch;
     }
     if (lead < 0xf0) {
-        if (end - p < 3 || int8(p[1]) >= -64 || int8(p[2]) >= -64)
+        // Both continuation bytes at once: each is 10xxxxxx.
+        uint16 next;
+        if (end - p < 3 || (memcpy(&next, p + 1, 2), (next & 0xc0c0) != 0x8080))
             return kNoCharacter;
         uint32 ch = (uint32(lead & 0x0f) << 12) | (uint32(p[1] & 0x3f) << 6) | uint32(p[2] & 0x3f);
-        if (ch < 0x800 || (ch >= 0xd800 && ch <= 0xdfff))  // overlong, or a surrogate
+        // Neither overlong (below U+0800) nor a surrogate (U+D800 to U+DFFF).
+        if (ch - 0x800 >= 0xd800 - 0x800 && ch - 0xe000 >= 0x10000 - 0xe000)
             return kNoCharacter;
         p += 3;
         return ch;
     }
-    uint32 ch;
-    if (lead > 0xf4 || end - p < 4 || !DecodeUtf8(p, 4, &ch))
+    if (lead > 0xf4 || end - p < 4 || int8(p[1]) >= -64 || int8(p[2]) >= -64 || int8(p[3]) >= -64)
+        return kNoCharacter;
+    uint32 ch = (uint32(lead & 0x07) << 18) | (uint32(p[1] & 0x3f) << 12) | (uint32(p[2] & 0x3f) << 6) |
+                uint32(p[3] & 0x3f);
+    if (ch < 0x10000 || ch > 0x10ffff)  // overlong, or past the last code point
         return kNoCharacter;
     p += 4;
     return ch;
@@ -81,28 +96,22 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 }  // namespace
 
-[[gnu::noinline]] void TavScreen::lineFeed()
-{
-    wrapPending = false;
-    if (cursorRow == regionBottom)
-        scrollLines(regionTop, regionBottom, -1);
-    else if (cursorRow < grid.Rows() - 1)
-        cursorRow++;
-    trackCursor();
-}
-
+// To the left margin, or to the first column from left of it; without
+// margins (Plain), to the first column.
+template <bool Plain>
 [[gnu::always_inline]] inline void TavScreen::carriageReturn()
 {
-    cursorCol = 0;
-    wrapPending = false;
+    cursorCol = Plain ? 0 : lineStart();
+    guard.wrapPending = false;
 }
 
 // A CR or LF on its own, as an application ends its lines: the cursor
 // moves without the text loop.
+template <bool Plain>
 [[gnu::always_inline]] inline bool TavScreen::lineControl(uchar b)
 {
     if (b == '\r') {
-        carriageReturn();
+        carriageReturn<Plain>();
         return true;
     }
     if (b == '\n') {
@@ -112,10 +121,92 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
     return false;
 }
 
+// The quick cases of lineFeed, for a writer that goes on over many lines
+// and has saved its registers already; false leaves the others to it.
+[[gnu::always_inline]] inline bool TavScreen::quickLineFeedHere()
+{
+    if (cursorRow == regionBottom) {
+        if (!quickLineFeed())
+            return false;
+        grid.ScrollIntoHistory(blankWord());
+    } else {
+        if ((lineRules.rules & 3) != 0)
+            return false;
+        cursorRow += cursorRow < grid.Rows() - 1 ? 1 : 0;
+    }
+    guard.wrapPending = false;
+    trackCursor();
+    return true;
+}
+
+// Above the bottom of the region the cursor moves down, and below it stops
+// at the last row; with no rule set this makes no call, so that it saves
+// no registers.
+[[gnu::noinline]] void TavScreen::lineFeed()
+{
+    if (cursorRow == regionBottom) {
+        lineFeedAtBottom();
+        return;
+    }
+    if ((lineRules.rules & 3) != 0) {
+        lineFeedCareful();
+        return;
+    }
+    cursorRow += cursorRow < grid.Rows() - 1 ? 1 : 0;
+    guard.wrapPending = false;
+    trackCursor();
+}
+
+// A region of the whole screen scrolls its top row into the history, with
+// no rule set; a partial region scrolls on its own.
+[[gnu::noinline]] void TavScreen::lineFeedAtBottom()
+{
+    if (quickLineFeed()) {
+        grid.ScrollIntoHistory(blankWord());
+    } else if ((lineRules.rules & 3) == 0 && lineRules.partialRegion != 0) {
+        grid.ScrollLines(regionTop, regionBottom, -1, blankWord());
+    } else {
+        lineFeedCareful();
+        return;
+    }
+    guard.wrapPending = false;
+    trackCursor();
+}
+
+// At the bottom of a region that is the whole normal screen, the top row
+// goes into the history, its room made first. With left and right margins
+// the region scrolls only while the cursor is between them; outside them it
+// stays. In new-line mode a line feed (and VT and FF, which the emulator
+// passes on as one) returns as well, as on DEC terminals and xterm; a wrap,
+// which comes here too, has returned already.
+[[gnu::noinline]] void TavScreen::lineFeedCareful()
+{
+    guard.wrapPending = false;
+    if (cursorRow == regionBottom) {
+        if (!marginsSet) {
+            if ((lineRules.rules & 4) == 0 && lineRules.partialRegion == 0) {
+                grid.ScrollIntoHistory(blankWord());
+            } else if (scrollsIntoHistory()) {
+                grid.ScrollUp(1, 1, blankWord());
+                updateLineRules();
+            } else {
+                grid.ScrollLines(regionTop, regionBottom, -1, blankWord());
+            }
+        } else if (cursorCol >= marginLeft && cursorCol <= marginRight) {
+            scrollInMargins(regionTop, regionBottom, -1);
+        }
+    } else if (cursorRow < grid.Rows() - 1) {
+        cursorRow++;
+    }
+    trackCursor();
+    if (newLineMode)
+        carriageReturn<false>();
+}
+
 [[gnu::always_inline]] inline void TavScreen::wrapIfPending(bool autowrap)
 {
-    if (wrapPending) {
-        wrapPending = false;
+    if (guard.wrapPending) {
+        guard.wrapPending = false;
         if (autowrap) {
             cursorCol = 0;
             lineFeed();
@@ -125,7 +216,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 [[gnu::always_inline]] inline void TavScreen::openCursorRow()
 {
-    if (!wrapPending)
+    if (!guard.wrapPending)
         grid.State(cursorBlock).StartWrite(cursorLine, cursorCol);
 }
 
@@ -141,7 +232,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 {
     row.EndWrite(cols);
     cursorCol = cols - 1;
-    wrapPending = autowrap;
+    guard.wrapPending = autowrap;
 }
 
 [[gnu::always_inline]] inline void TavScreen::wroteTo(CellGrid::RowState& row, int32 end, int32 cols, bool autowrap)
@@ -154,17 +245,21 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
 
 void TavScreen::putChar(uint32 ch)
 {
+    if (unicodeWidths || careful()) {
+        placeChar(ch, unicodeWidths ? cellwidth::Of(*widths, ch) : 1);
+        return;
+    }
     const bool wraps = autowrap();
     wrapIfPending(wraps);
     CellGrid::RowState& row = grid.State(cursorBlock);
     row.StartWrite(cursorLine, cursorCol);
-    storeWord(cursorLine + cursorCol, packCell(pen) | ch);
+    storeWord(cursorLine + cursorCol, penWord() | ch);
     wroteTo(row, cursorCol + 1, grid.Columns(), wraps);
 }
 
 [[gnu::noinline]] void TavScreen::writeAsciiRows(const uchar* p, size_t n)
 {
-    const uint64 base = packCell(pen);
+    const uint64 base = penWord();
     const bool wraps = autowrap();
     for (;;) {
         wrapIfPending(wraps);
@@ -176,21 +271,21 @@ void TavScreen::putChar(uint32 ch)
         if (n < room) {
             storeAscii(out, p, n, base);
             wroteWithin(row, col + int32(n));
+            if (grid.MayHoldWide())
+                mendRun(col, col + int32(n));
             return;
         }
         storeAscii(out, p, room, base);
         p += room;
         n -= room;
-        if (!wraps) {
-            // Without autowrap the rest of the run overwrites the last
-            // column, where its last character stays.
-            if (n != 0)
-                storeWord(out + room - 1, base | p[n - 1]);
-            wroteRow(row, grid.Columns(), false);
-            return;
-        }
-        wroteRow(row, grid.Columns(), true);
-        if (n == 0)
+        // Without autowrap the rest of the run overwrites the last column,
+        // where its last character stays.
+        if (!wraps && n != 0)
+            storeWord(out + room - 1, base | p[n - 1]);
+        wroteRow(row, grid.Columns(), wraps);
+        if (grid.MayHoldWide())
+            mendRun(col, grid.Columns());
+        if (!wraps || n == 0)
             return;
     }
 }
@@ -202,24 +297,15 @@ void TavScreen::putChar(uint32 ch)
 // character at a time costs a few instructions more.
 const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
 {
-    if (!autowrap()) {
-        // Rare enough for the general way: the last column is written over.
-        while (p < end) {
-            uint32 ch = nextChar(p, end);
-            if (ch == kNoCharacter)
-                break;
-            if (ch != kNotShown)
-                putChar(ch);
-        }
-        return p;
-    }
+    if (!autowrap())
+        return writeEach(p, end);
     // The cursor is out, one past the last cell when a wrap is pending.
-    const uint64 base = packCell(pen);
+    const uint64 base = penWord();
     const int32 cols = grid.Columns();
     CellGrid::RowState* row = &grid.State(cursorBlock);
     TavCell* line = cursorLine;
     TavCell* lastCell = line + cols - 1;
-    TavCell* out = wrapPending ? lastCell + 1 : line + cursorCol;
+    TavCell* out = guard.wrapPending ? lastCell + 1 : line + cursorCol;
     TavCell* first = out;
     openCursorRow();
     while (p < end) {
@@ -249,6 +335,166 @@ const uchar* TavScreen::writeRun(const uchar* p, const uchar* end)
     return p;
 }
 
+// Without autowrap the last column is written over: rare enough for the
+// general way.
+const uchar* TavScreen::writeEach(const uchar* p, const uchar* end)
+{
+    while (p < end) {
+        uint32 ch = nextChar(p, end);
+        if (ch == kNoCharacter)
+            break;
+        if (ch != kNotShown)
+            putChar(ch);
+    }
+    return p;
+}
+
+// The same with Unicode widths: a character takes the cells the table
+// gives it, a wide one both halves, wrapping whole when one cell is left,
+// and a mark joins the cell before through joinMark. Most of a run is
+// narrow characters between wide ones, so those are stored as above and
+// the others tested for after them.
+const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
+{
+    const int32 cols = grid.Columns();
+    // A row of one cell holds a wide character in it.
+    if (!autowrap() || cols < 2)
+        return writeEach(p, end);
+    const uint64 base = penWord();
+    const uint64 rightHalf = base | CELL_WIDE_RIGHT;
+    // The table's parts in a local: a store of cells might change anything
+    // for all the compiler knows, and it would read them again after each.
+    const cellwidth::Lookup widthOf = cellwidth::LookupIn(*widths);
+    // Halves of wide characters that the run cuts at the ends of what it
+    // writes in a row need mending only when the grid held any before it.
+    bool mend = grid.MayHoldWide();
+    bool wroteWide = false;
+    // The cursor row's cells from first to out are written, and from
+    // rowFirst on in the row as a whole (marks split a row's cells); out is
+    // one past the last cell when a wrap is pending.
+    CellGrid::RowState* row;
+    TavCell* line;
+    TavCell* lastCell;
+    TavCell* out;
+    TavCell* first;
+    TavCell* rowFirst;
+    auto open = [&] {
+        row = &grid.State(cursorBlock);
+        line = cursorLine;
+        lastCell = line + cols - 1;
+        out = guard.wrapPending ? lastCell + 1 : line + cursorCol;
+        first = out;
+        openCursorRow();
+    };
+    auto commit = [&] {
+        if (out > first)
+            wroteTo(*row, int32(out - line), cols, true);
+    };
+    // The end of the run's cells in a row.
+    auto finish = [&] {
+        commit();
+        if (mend && out > rowFirst)
+            mendRun(int32(rowFirst - line), int32(out - line));
+    };
+    auto wrap = [&] {
+        finish();
+        cursorCol = 0;
+        lineFeed();
+        open();
+        rowFirst = first;
+    };
+    open();
+    rowFirst = first;
+    while (p < end) {
+        // Printable ASCII, most of the characters between the wide ones,
+        // takes a cell without decoding.
+        const uchar lead = *p;
+        if (isPrintable(lead)) {
+            if (out > lastCell)
+                wrap();
+            storeWord(out, base | lead);
+            out++;
+            p++;
+            continue;
+        }
+        uint32 ch = nextChar(p, end);
+        if (ch >= kNotShown) {
+            if (ch == kNotShown)
+                continue;
+            // The lines of a text end in CR LF; the run goes on after them,
+            // and writes over the wide characters it wrote itself after a CR.
+            if (lead == '\r' || lead == '\n') {
+                finish();
+                p++;
+                if (lead == '\r')
+                    carriageReturn<true>();
+                else if (!quickLineFeedHere())
+                    lineFeed();
+                mend |= wroteWide;
+                open();
+                rowFirst = first;
+                continue;
+            }
+            break;
+        }
+        const int32 width = widthOf(ch);
+        if (width == 0) {
+            // A mark after a character of this run that carries none joins
+            // it here when the cluster is at hand; the others find their
+            // cell from the cursor, which goes where the run has got to
+            // first, and may need the tables collected.
+            if (out > first) {
+                TavCell* cell = IsWideRight(out[-1].ch) ? out - 2 : out - 1;
+                const uint32 at = cell->ch;
+                if ((at & CELL_CLUSTER) == 0) {
+                    const uint32 index = recentCluster(at & CELL_CODE_MASK, ch);
+                    if (index != ClusterTable::kNone) {
+                        cell->ch = (at & CELL_WIDE_MASK) | CELL_CLUSTER | index;
+                        continue;
+                    }
+                }
+            }
+            commit();
+            joinMark(ch);
+            open();
+            continue;
+        }
+        // A wide character wraps whole from the last cell.
+        if (out + width > lastCell + 1)
+            wrap();
+        if (width == 1) {
+            storeWord(out, base | ch);
+            out++;
+        } else {
+            storeWord(out, base | CELL_WIDE_LEFT | ch);
+            storeWord(out + 1, rightHalf);
+            out += 2;
+            wroteWide = true;
+        }
+    }
+    finish();
+    if (wroteWide) {
+        grid.SetMayHoldWide();
+        guard.care |= 2;
+    }
+    return p;
+}
+
+// Text within margins.
+const uchar* TavScreen::writeCareful(const uchar* p, const uchar* end)
+{
+    while (p < end) {
+        uint32 ch = nextChar(p, end);
+        if (ch >= kNotShown) {
+            if (ch == kNoCharacter)
+                break;
+            continue;
+        }
+        placeChar(ch, unicodeWidths ? cellwidth::Of(*widths, ch) : 1);
+    }
+    return p;
+}
+
 void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 {
     if (data == nullptr)
@@ -260,7 +506,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     // up to before the cursor, whose blanks need storing first, and
     // whatever follows the run (a control, a character for the next row) go
     // the general way.
-    if (pendingNeeded == 0 && !wrapPending) {
+    if (plainWrite()) {
         CellGrid::RowState& row = grid.State(cursorBlock);
         int32 col = cursorCol;
         if (row.WrittenTo(col)) {
@@ -268,15 +514,15 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
                 writeStart(data, len);
                 return;
             }
-            size_t n = storePrintable(cursorLine + col, data, len, packCell(pen));
+            size_t n = storePrintable(cursorLine + col, data, len, penWord());
             wroteWithin(row, col + int32(n));
-            if (n == len)
+            if (n == len || (n + 1 == len && lineControl<true>(data[n])))
                 return;
             data += n;
             len -= n;
         }
     }
-    if (len == 1 && pendingNeeded == 0 && lineControl(*data))
+    if (len == 1 && guard.pendingNeeded == 0 && lineControl<false>(*data))
         return;
     writeText(data, data + len);
 }
@@ -286,7 +532,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
     CellGrid::RowState& row = grid.State(cursorBlock);
     int32 col = cursorCol;
     TavCell* out = cursorLine + col;
-    const uint64 base = packCell(pen);
+    const uint64 base = penWord();
     size_t room = size_t(grid.Columns() - col);
     // Writes shorter than four come here only when they reach the last
     // column, so this takes four bytes and more. Those that end in a
@@ -299,7 +545,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         if (n != len && n != 0)
             storeAscii(out, data, n, base);
         wroteWithin(row, col + int32(n));
-        if (n == len || (n + 1 == len && lineControl(data[n])))
+        if (n == len || (n + 1 == len && lineControl<true>(data[n])))
             return;
         writeText(data + n, data + len);
         return;
@@ -317,7 +563,7 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
         wroteWithin(row, col + int32(n));
     else
         wroteRow(row, grid.Columns(), autowrap());
-    if (n == len || (n + 1 == len && lineControl(data[n])))
+    if (n == len || (n + 1 == len && lineControl<true>(data[n])))
         return;
     writeText(data + n, data + len);
 }
@@ -327,13 +573,23 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
 [[gnu::noinline]] void TavScreen::writeText(const uchar* p, const uchar* end)
 {
     while (p < end) {
-        if (pendingNeeded != 0) {
+        if (guard.pendingNeeded != 0) {
             p = resumePending(p, end);
             continue;
         }
         uchar b = *p;
         if (isPrintable(b)) {
+            if (marginsSet) {
+                p = writeCareful(p, end);
+                continue;
+            }
             size_t n = printableRun(p, size_t(end - p));
+            // With Unicode widths, text of other characters than ASCII
+            // goes on in one run, the ASCII among it too.
+            if (unicodeWidths && p + n < end && p[n] >= 0xc2) {
+                p = writeWideRun(p, end);
+                continue;
+            }
             writeAsciiRows(p, n);
             p += n;
             continue;
@@ -351,15 +607,19 @@ void TavScreen::WriteDisplay(const uchar* data, size_t len, uint32)
                 continue;
             }
             // A run of whole UTF-8 characters: decoded in place and stored
-            // straight into the row.
-            const uchar* q = writeRun(p, end);
+            // straight into the row, or placed one at a time within margins.
+            // The narrow runs beside wide characters, after the extension
+            // was used, mend halves one character at a time too.
+            const uchar* q = marginsSet || (careful() && !unicodeWidths) ? writeCareful(p, end)
+                             : unicodeWidths                             ? writeWideRun(p, end)
+                                                                         : writeRun(p, end);
             if (q == p)
                 q = brokenSequence(p, end);
             p = q;
             continue;
         }
         p++;
-        if (lineControl(b))
+        if (lineControl<false>(b))
             continue;
         if (b == 0x07) {
             bells++;
@@ -394,7 +654,7 @@ const uchar* TavScreen::brokenSequence(const uchar* p, const uchar* end)
     if (have < need && p + have == end) {
         memcpy(pending, p, have);
         pendingLength = uint8(have);
-        pendingNeeded = uint8(need);
+        guard.pendingNeeded = uint8(need);
         return end;
     }
     showLatin1(p, have);
@@ -404,12 +664,12 @@ const uchar* TavScreen::brokenSequence(const uchar* p, const uchar* end)
 // The continuation of a character split over two writes.
 const uchar* TavScreen::resumePending(const uchar* p, const uchar* end)
 {
-    while (pendingLength < pendingNeeded && p < end && IsContinuation(*p))
+    while (pendingLength < guard.pendingNeeded && p < end && IsContinuation(*p))
         pending[pendingLength++] = *p++;
-    if (pendingLength < pendingNeeded && p == end)
+    if (pendingLength < guard.pendingNeeded && p == end)
         return p;  // still not whole
     uint8 length = pendingLength;
-    pendingNeeded = 0;
+    guard.pendingNeeded = 0;
     pendingLength = 0;
     if (length == Utf8Length(pending[0])) {
         const uchar* q = pending;

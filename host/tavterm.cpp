@@ -327,7 +327,7 @@ int commandReplay(const AddonLoader& loader, const Options& options)
     AnswerSink answers(options.answers, nullptr);
     screen.SetRemote(&answers);
     std::string error;
-    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &error));
+    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &screen, &error));
     if (!emulator)
         return fail(error);
     uchar block[4096];
@@ -359,7 +359,7 @@ int commandRun(const AddonLoader& loader, const Options& options)
     AnswerSink answers(options.answers, &pty);
     screen.SetRemote(&answers);
     std::string error;
-    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &error));
+    std::unique_ptr<TavEmulatorInterface> emulator(loader.Create(options.type, screen, &screen, &error));
     if (!emulator)
         return fail(error);
     if (!pty.Start(options.argv, rows, cols, ChildEnvironment(options), &error))
