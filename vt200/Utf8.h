@@ -153,8 +153,19 @@ inline Unit unit_at(const uchar* p, const uchar* end)
     return {length, UNIT_REPLACED, 0};
 }
 
-// The start of the last unit of the clean text that ends at end (not
-// before begin): the character a later REP repeats.
+// The code point of a clean character of n bytes.
+inline uint32 decode(const uchar* p, size_t n)
+{
+    if (n == 1)
+        return p[0];
+    uint32 c = p[0] & (0x7fu >> n);
+    for (size_t i = 1; i < n; i++)
+        c = c << 6 | (p[i] & 0x3fu);
+    return c;
+}
+
+// The start of the last character of the clean text that ends at end (not
+// before begin).
 inline const uchar* last_character(const uchar* begin, const uchar* end)
 {
     const uchar* p = end - 1;

@@ -27,6 +27,31 @@ bool is_single_shift(int8 shift)
     return shift == 2 || shift == 3;
 }
 
+// The combining marks that belong to no script (the diacritical marks and
+// their extensions, the marks for symbols, the half marks) and the
+// variation selectors. xterm joins them to the character before, and REP
+// repeats that character rather than them; the marks of particular
+// scripts are not told apart here.
+struct CodeRange {
+    uint32 first;
+    uint32 last;
+};
+constexpr CodeRange joining_marks[] = {
+    {0x0300, 0x036f}, {0x1ab0, 0x1aff}, {0x1dc0, 0x1dff}, {0x20d0, 0x20ff},
+    {0xfe00, 0xfe0f}, {0xfe20, 0xfe2f}, {0xe0100, 0xe01ef},
+};
+
+bool is_joining_mark(uint32 c)
+{
+    if (c < 0x300)
+        return false;
+    for (const CodeRange& range : joining_marks) {
+        if (c - range.first <= range.last - range.first)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool TavVT200::charsets_translate() const
@@ -169,7 +194,7 @@ void TavVT200::xterm_text_slowly(const uchar* p, const uchar* q, bool translate,
         switch (unit.kind) {
             case utf8::UNIT_SHOWN:
                 put(p, unit.length);
-                remember(p, unit.length);
+                remember_graphic(p, p + unit.length);
                 take_shift();
                 break;
             case utf8::UNIT_REPLACED:
@@ -195,16 +220,26 @@ void TavVT200::xterm_text_slowly(const uchar* p, const uchar* q, bool translate,
 
 void TavVT200::remember_graphic(const uchar* begin, const uchar* end)
 {
-    const uchar last = end[-1];
-    if (last < 0x80) {
-        // After a control that the terminal shows, there is nothing to repeat.
-        last_graphic[0] = last;
-        last_graphic_length = last >= 0x20 ? 1 : 0;
-        return;
+    for (const uchar* p = end; p != begin;) {
+        const uchar last = p[-1];
+        if (last < 0x80) {
+            // After a control that the terminal shows, there is nothing to
+            // repeat.
+            last_graphic[0] = last;
+            last_graphic_length = last >= 0x20 ? 1 : 0;
+            return;
+        }
+        const uchar* start = utf8::last_character(begin, p);
+        const size_t length = size_t(p - start);
+        if (!is_joining_mark(utf8::decode(start, length))) {
+            memcpy(last_graphic, start, length);
+            last_graphic_length = uint8(length);
+            return;
+        }
+        p = start;
     }
-    const uchar* start = utf8::last_character(begin, end);
-    memcpy(last_graphic, start, size_t(end - start));
-    last_graphic_length = uint8(end - start);
+    // Marks alone join the character before them, which stays the one to
+    // repeat.
 }
 
 void TavVT200::xterm_delete()

@@ -207,6 +207,12 @@ const std::vector<SequenceCase> repeat_cases = tavtest::atLevels({X, B}, {
     {.label = "after a control sequence", .bytes = "a\x1b[C\x1b[2b", .calls = text("a") + "SetCursor(5,11)\n"},
     {.label = "after a string", .bytes = "a\x1b]9;x\x07\x1b[2b", .calls = text("a")},
     {.label = "an encoded C1 inside REP", .bytes = "a\x1b[\xc2\x85" "2b", .calls = text("a") + text("aa")},
+    // The character before combining marks, as xterm repeats it, even when
+    // a block ends between them.
+    {.label = "before a combining mark", .bytes = "e\xcc\x81\x1b[2b", .calls = text("e\xcc\x81") + text("ee")},
+    {.label = "before a variation selector", .bytes = "\xe2\x9d\xa4\xef\xb8\x8f\x1b[b", .calls = text("\xe2\x9d\xa4\xef\xb8\x8f") + text("\xe2\x9d\xa4")},
+    {.label = "before two marks", .bytes = "a\xcc\x81\xcc\xa3\x1b[b", .calls = text("a\xcc\x81\xcc\xa3") + text("a")},
+    {.label = "a joiner is repeated", .bytes = "a\xe2\x80\x8d\x1b[b", .calls = text("a\xe2\x80\x8d") + text("\xe2\x80\x8d")},
 });
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(Repeat, XTermReceiveCase, testing::ValuesIn(repeat_cases), tavtest::caseName);
