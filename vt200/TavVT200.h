@@ -281,12 +281,16 @@ protected:
     void show_made_text(const uchar* data, size_t length);
     // Insert mode's text from p on, up to block.end or the first byte of the
     // classes `stop`: each printing piece gets room where it lands, and each
-    // control is written alone. Returns where it stopped.
+    // control is written alone. Returns where it stopped. Utf8: the text is
+    // the xterm-256color profile's, a column a character rather than a byte.
+    template <bool Utf8 = false>
     const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
     // Room for, then the text of, a piece that holds no control.
+    template <bool Utf8>
     void insert_piece(const uchar* data, size_t length, TextBlock& block);
     // The same for a piece on a full line or at the margin, from the
     // terminal's column `at` and the counted column `counted`.
+    template <bool Utf8>
     void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int64 counted, int32 right);
 
     void doESC(Command& cmd);

@@ -48,10 +48,13 @@ bool is_digit(uchar c) { return uint32(c) - '0' < 10u; }
 // The columns of a piece of text without controls, as insert mode counts
 // them: one a byte on the 8-bit terminals, one a character in UTF-8 (whose
 // width the terminal alone knows).
-size_t piece_columns(const uchar* data, size_t len, bool utf8)
+template <bool Utf8>
+size_t piece_columns(const uchar* data, size_t len)
 {
-    if (!utf8)
+    if constexpr (!Utf8) {
+        (void)data;
         return len;
+    }
     size_t columns = 0;
     for (size_t i = 0; i < len; i++)
         columns += !utf8::is_continuation(data[i]);
@@ -59,10 +62,13 @@ size_t piece_columns(const uchar* data, size_t len, bool utf8)
 }
 
 // The bytes of the first `columns` columns of such a piece.
-size_t piece_bytes(const uchar* data, size_t len, size_t columns, bool utf8)
+template <bool Utf8>
+size_t piece_bytes(const uchar* data, size_t len, size_t columns)
 {
-    if (!utf8)
+    if constexpr (!Utf8) {
+        (void)data;
         return columns < len ? columns : len;
+    }
     size_t i = 0;
     for (; i < len; i++) {
         if (!utf8::is_continuation(data[i]) && columns-- == 0)
@@ -273,7 +279,7 @@ inline void TavVT200::enter_escape()
 inline uint32 TavVT200::held_back() const
 {
     // The profile hands the terminal whole characters only.
-    if (xterm256() || last_written < 0x80)
+    if (last_written < 0x80 || xterm256())
         return 0;
     if (last_written < 0xc0)
         return 3;
@@ -311,6 +317,43 @@ bool TavVT200::EmuRemoteChar(uchar c)
         return false;
     }
     return state_bytes(&c, &c, &c + 1) == &c;
+}
+
+[[gnu::always_inline]] inline void TavVT200::backspace()
+{
+    int32 row = 0, col = 0;
+    terminal->GetCursor(&row, &col);
+    if (col > 0)
+        col--;
+    terminal->SetCursor(row, col);
+    insert_column = INSERT_ASK;
+}
+
+[[gnu::always_inline]] inline void TavVT200::horizontal_tab()
+{
+    int32 row = 0, col = 0, right = 0;
+    terminal->GetCursor(&row, &col);
+    // A terminal that reports a column left of the screen shows the cursor
+    // in column 0; tabbing starts from there.
+    if (col < 0)
+        col = 0;
+    col = add_sat(col, 1);
+    terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
+    if (col <= 511) {
+        if (col > right) {
+            col = right;
+        } else {
+            // The next stop up to the margin, or the column after the last
+            // one looked at.
+            const int32 last = right < 511 ? right : 511;
+            const void* stop = memchr(&tab_stops[col], true, size_t(last - col + 1));
+            col = stop != nullptr ? int32(static_cast<const bool*>(stop) - tab_stops) : last + 1;
+        }
+    }
+    if (col > right)
+        col = right;
+    terminal->SetCursor(row, col);
+    insert_column = INSERT_ASK;
 }
 
 bool TavVT200::control(uchar c)
@@ -387,43 +430,6 @@ bool TavVT200::control(uchar c)
     if (level == LEVEL_XTERM)
         reset_state();
     return true;
-}
-
-void TavVT200::backspace()
-{
-    int32 row = 0, col = 0;
-    terminal->GetCursor(&row, &col);
-    if (col > 0)
-        col--;
-    terminal->SetCursor(row, col);
-    insert_column = INSERT_ASK;
-}
-
-void TavVT200::horizontal_tab()
-{
-    int32 row = 0, col = 0, right = 0;
-    terminal->GetCursor(&row, &col);
-    // A terminal that reports a column left of the screen shows the cursor
-    // in column 0; tabbing starts from there.
-    if (col < 0)
-        col = 0;
-    col = add_sat(col, 1);
-    terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
-    if (col <= 511) {
-        if (col > right) {
-            col = right;
-        } else {
-            // The next stop up to the margin, or the column after the last
-            // one looked at.
-            const int32 last = right < 511 ? right : 511;
-            const void* stop = memchr(&tab_stops[col], true, size_t(last - col + 1));
-            col = stop != nullptr ? int32(static_cast<const bool*>(stop) - tab_stops) : last + 1;
-        }
-    }
-    if (col > right)
-        col = right;
-    terminal->SetCursor(row, col);
-    insert_column = INSERT_ASK;
 }
 
 // The controls of the xterm-256color profile, as xterm executes them in its
@@ -703,9 +709,6 @@ void TavVT200::end_sequence(uchar final)
             if (insert_column != INSERT_ASK && c != 'm')
                 insert_column = INSERT_ASK;
             doCSI(cmd);
-            // Nothing is left for REP to repeat after a control sequence
-            // (REP itself takes the character before).
-            last_graphic_length = 0;
             reset_state();
             return p + 1;
         }
@@ -751,7 +754,7 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
 void TavVT200::emit_text(const uchar* data, size_t len, TextBlock& block)
 {
     if (modes[IRM]) [[unlikely]] {
-        insert_text(data, data, data + len, 0, block);
+        insert_text<true>(data, data, data + len, 0, block);
         return;
     }
     terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
@@ -776,13 +779,14 @@ void TavVT200::show_made_text(const uchar* data, size_t len)
 // run would let the text after it overwrite what the room was opened for,
 // and the screen would depend on where the blocks of received bytes
 // happened to end.
+template <bool Utf8>
 [[gnu::always_inline]] inline const uchar* TavVT200::insert_text(const uchar* begin, const uchar* p,
                                                                   const uchar* end, uchar stop, TextBlock& block)
 {
     for (;;) {
         const uchar* q = find_class(byte_classes, uchar(stop | BYTE_NO_CELL), begin, p, end);
         if (q != p)
-            insert_piece(p, size_t(q - p), block);
+            insert_piece<Utf8>(p, size_t(q - p), block);
         if (q == end || (classes_of(*q) & stop) != 0)
             return q;
         // CR goes to column 0, which ends a deferred wrap on the terminal too.
@@ -799,6 +803,7 @@ void TavVT200::show_made_text(const uchar* data, size_t len)
 // the terminal is asked for. Where the right margin falls the emulator
 // counts itself, a column for each byte, since the terminal does not tell
 // where its deferred wrap falls.
+template <bool Utf8>
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
     const bool full = insert_column == INSERT_FULL;
@@ -814,7 +819,7 @@ inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& blo
     // of bytes the terminal holds back: ahead of it, the count finds blanks
     // of the room opened for them (and past the margin, a full line).
     const int64 counted = insert_column >= 0 ? insert_column : int64(at) + held_back();
-    const size_t columns = piece_columns(data, len, xterm256());
+    const size_t columns = piece_columns<Utf8>(data, len);
     const int64 last = counted + int64(columns) - 1;
     if (!full && last < block.right) {
         // Most pieces end before the margin.
@@ -825,13 +830,14 @@ inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& blo
         insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
         return;
     }
-    insert_lines(data, len, ends_block, at, counted, block.right);
+    insert_lines<Utf8>(data, len, ends_block, at, counted, block.right);
 }
 
 // A piece on a full line, or one that reaches the margin or starts right of
 // it. Once a piece has filled the line, the next character wraps first with
 // autowrap on; without autowrap it replaces the last column, where the
 // terminal writes it, and needs no room.
+template <bool Utf8>
 void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int64 counted, int32 right)
 {
     // The terminal's own wrap is CR LF: column 0 of the next line, the
@@ -855,7 +861,7 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         counted = 0;
     }
     for (;;) {
-        const size_t columns = piece_columns(data, len, xterm256());
+        const size_t columns = piece_columns<Utf8>(data, len);
         if (at > right) {
             // Right of the margin the terminal alone knows where text goes:
             // the piece gets its room where it starts.
@@ -870,7 +876,7 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         const size_t n = columns < room ? columns : room;
         terminal->InsertChars(at, add_sat(at, int64(n) - 1), ' ', Terminal::STYLE_INSERTED);
         // Without autowrap what passes the margin replaces the last column.
-        const size_t written = modes[DECAWM] ? piece_bytes(data, len, n, xterm256()) : len;
+        const size_t written = modes[DECAWM] ? piece_bytes<Utf8>(data, len, n) : len;
         terminal->WriteDisplay(data, written, Terminal::WRITE_MORE_FOLLOWS);
         if (n < room) {
             last_written = data[written - 1];
