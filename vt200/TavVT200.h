@@ -284,7 +284,7 @@ protected:
     // control is written alone. Returns where it stopped. Utf8: the text is
     // the xterm-256color profile's, a column a character rather than a byte.
     template <bool Utf8 = false>
-    const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
+    [[gnu::always_inline]] inline const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
     // Room for, then the text of, a piece that holds no control.
     template <bool Utf8>
     void insert_piece(const uchar* data, size_t length, TextBlock& block);
@@ -543,9 +543,15 @@ protected:
     // character sets in use, then shown; an unfinished character at its end
     // is held back.
     void xterm_text(const uchar* p, const uchar* q, TextBlock& block);
+    // Its first bytes while a character is held or continuation bytes are
+    // passed over; returns where the rest begins.
+    const uchar* resume_text(const uchar* p, const uchar* q, TextBlock& block);
     // The text from p on that finishes the held character; returns where
     // the rest begins.
     const uchar* finish_held(const uchar* p, const uchar* q, TextBlock& block);
+    // Text that is clean only up to `clean`: ended by an unfinished
+    // character, which is held back, or holding something to replace.
+    void unclean_text(const uchar* p, const uchar* clean, const uchar* q, TextBlock& block);
     // Anything but text arrives: a held character is shown as U+FFFD, and
     // no continuation bytes are passed over any longer.
     void end_character(TextBlock& block);
@@ -555,7 +561,18 @@ protected:
     // Finished text to the terminal, in insert mode with room opened first.
     void emit_text(const uchar* data, size_t length, TextBlock& block);
     // The character REP repeats: the one that ends this clean text.
-    void remember_graphic(const uchar* begin, const uchar* end);
+    void remember_graphic(const uchar* begin, const uchar* end)
+    {
+        const uchar last = end[-1];
+        if (last >= 0x80) [[unlikely]] {
+            remember_character(begin, end);
+            return;
+        }
+        // After a control that the terminal shows, nothing is repeated.
+        last_graphic[0] = last;
+        last_graphic_length = last >= 0x20 ? 1 : 0;
+    }
+    void remember_character(const uchar* begin, const uchar* end);
     // The controls as xterm executes them (true: acted, or dropped).
     bool xterm_control(uchar c);
     // DEL in ground state: a character of a 96-character set, else nothing.
@@ -569,8 +586,11 @@ protected:
     // intermediates; false for one it does not know.
     bool xterm_escape(const Command& cmd);
     // The character sets in use for the text that follows: a set other than
-    // US ASCII in GL, or a single shift.
-    bool charsets_translate() const;
+    // US ASCII (0) in GL, or a single shift.
+    bool charsets_translate() const
+    {
+        return (charsets.g[charsets.gl & 3] != 0) | (charsets.single_shift == 2) | (charsets.single_shift == 3);
+    }
     void lock_shift(uint8 gl);
 };
 

@@ -15,7 +15,8 @@
 // The xterm-256color profile runs the same machine on another class table:
 // its bytes from 0x80 up are UTF-8 text, C1 controls exist only as ESC
 // sequences, and its controls are xterm's (xterm_control). Its text goes
-// through xterm_text (XTermText.cpp), which decodes and translates it.
+// through xterm_text, which checks it and hands the rest to XTermText.cpp:
+// what is held, replaced or translated.
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -218,10 +219,15 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
             }
             // The commonest specials are taken here, without a call per byte.
             if (*p == '\n') {
-                if constexpr (Scan::utf8)
-                    xterm_control(*p);
-                else
+                if constexpr (Scan::utf8) {
+                    // xterm_control's line feed, without a call.
+                    static const uchar lf = '\n';
+                    last_graphic_length = 0;
+                    terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
+                    insert_column = INSERT_ASK;
+                } else {
                     line_feed();
+                }
                 p++;
                 continue;
             }
@@ -749,6 +755,34 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
     }
     terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
     last_written = data[len - 1];
+}
+
+// The profile's text as most of it comes: US ASCII in GL, no single shift,
+// well-formed UTF-8 (or a character cut at the end), to the terminal as it
+// is after one scan.
+[[gnu::always_inline]] inline void TavVT200::xterm_text(const uchar* p, const uchar* q, TextBlock& block)
+{
+    if (utf8_pending()) [[unlikely]] {
+        p = resume_text(p, q, block);
+        if (p == q)
+            return;
+    }
+    if (charsets_translate()) [[unlikely]] {
+        xterm_text_slowly(p, q, true, block);
+        return;
+    }
+    // The bytes after the text, up to the block's end, may be read too.
+    const uchar* clean = utf8::clean_end(p, q, q <= block.end ? block.end : q);
+    if (clean != q) [[unlikely]] {
+        unclean_text(p, clean, q, block);
+        return;
+    }
+    remember_graphic(p, q);
+    if (modes[IRM]) [[unlikely]] {
+        insert_text<true>(p, p, q, 0, block);
+        return;
+    }
+    terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
 }
 
 void TavVT200::emit_text(const uchar* data, size_t len, TextBlock& block)

@@ -54,43 +54,32 @@ bool is_joining_mark(uint32 c)
 
 }  // namespace
 
-bool TavVT200::charsets_translate() const
+const uchar* TavVT200::resume_text(const uchar* p, const uchar* q, TextBlock& block)
 {
-    return charsets.g[charsets.gl & 3] != tav_charsets::ASCII || is_single_shift(charsets.single_shift);
+    while (utf8_skip != 0 && p != q && utf8::is_continuation(*p)) {
+        p++;
+        utf8_skip--;
+    }
+    if (p != q)
+        utf8_skip = 0;
+    if (utf8_held_length != 0)
+        p = finish_held(p, q, block);
+    return p;
 }
 
-void TavVT200::xterm_text(const uchar* p, const uchar* q, TextBlock& block)
+void TavVT200::unclean_text(const uchar* p, const uchar* clean, const uchar* q, TextBlock& block)
 {
-    if (utf8_pending()) [[unlikely]] {
-        while (utf8_skip != 0 && p != q && utf8::is_continuation(*p)) {
-            p++;
-            utf8_skip--;
+    if (size_t(q - clean) < 4 && utf8::unit_at(clean, q).kind == utf8::UNIT_OPEN) {
+        // The commonest break: the text ends inside a character.
+        memcpy(utf8_held, clean, size_t(q - clean));
+        utf8_held_length = uint8(q - clean);
+        if (clean != p) {
+            remember_graphic(p, clean);
+            emit_text(p, size_t(clean - p), block);
         }
-        if (p != q)
-            utf8_skip = 0;
-        if (utf8_held_length != 0)
-            p = finish_held(p, q, block);
-        if (p == q)
-            return;
+        return;
     }
-    const bool translate = charsets_translate();
-    if (!translate) [[likely]] {
-        const uchar* clean = utf8::clean_end(p, q);
-        if (clean != q && size_t(q - clean) < 4 && utf8::unit_at(clean, q).kind == utf8::UNIT_OPEN) {
-            // The commonest break: the text ends inside a character.
-            memcpy(utf8_held, clean, size_t(q - clean));
-            utf8_held_length = uint8(q - clean);
-            q = clean;
-            if (p == q)
-                return;
-        }
-        if (clean == q) {
-            remember_graphic(p, q);
-            emit_text(p, size_t(q - p), block);
-            return;
-        }
-    }
-    xterm_text_slowly(p, q, translate, block);
+    xterm_text_slowly(p, q, false, block);
 }
 
 const uchar* TavVT200::finish_held(const uchar* p, const uchar* q, TextBlock& block)
@@ -163,7 +152,7 @@ void TavVT200::xterm_text_slowly(const uchar* p, const uchar* q, bool translate,
     while (p != q) {
         const uchar c = *p;
         if (!translate) {
-            const uchar* clean = utf8::clean_end(p, q);
+            const uchar* clean = utf8::clean_end(p, q, q);
             if (clean != p) {
                 put(p, size_t(clean - p));
                 remember_graphic(p, clean);
@@ -218,7 +207,7 @@ void TavVT200::xterm_text_slowly(const uchar* p, const uchar* q, bool translate,
     flush();
 }
 
-void TavVT200::remember_graphic(const uchar* begin, const uchar* end)
+void TavVT200::remember_character(const uchar* begin, const uchar* end)
 {
     for (const uchar* p = end; p != begin;) {
         const uchar last = p[-1];
