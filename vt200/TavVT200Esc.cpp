@@ -307,12 +307,13 @@ void TavVT200::doESC(Command& cmd)
                 case Command::TYPE_OSC: doOSC(command); break;
                 case Command::TYPE_PM:  doPM(command);  break;
                 case Command::TYPE_APC: doAPC(command); break;
-                case Command::TYPE_NONE:
-                    // SOS, whose text xterm, too, reads no further.
-                    if (xterm256())
+                default:
+                    // SOS in the xterm-256color profile, whose text xterm,
+                    // too, reads no further.
+                    if (command.type == Command::TYPE_NONE && xterm256())
                         break;
-                    [[fallthrough]];
-                default: _debugPrintf("TavVT200: Unknown state at string terminator.\n"); break;
+                    _debugPrintf("TavVT200: Unknown state at string terminator.\n");
+                    break;
             }
             command.init();
             state = STATE_GROUND;
