@@ -343,6 +343,7 @@ bool TavVT200::EmuRemoteChar(uchar c)
     // in column 0; tabbing starts from there.
     if (col < 0)
         col = 0;
+    const int32 start = col;
     col = add_sat(col, 1);
     terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
     if (col <= 511) {
@@ -358,6 +359,10 @@ bool TavVT200::EmuRemoteChar(uchar c)
     }
     if (col > right)
         col = right;
+    // xterm's tab leaves a cursor at the margin where it is, waiting to
+    // wrap if it was, so that the next character goes to the next line.
+    if (xterm256() && col == start)
+        return;
     terminal->SetCursor(row, col);
     insert_column = INSERT_ASK;
 }

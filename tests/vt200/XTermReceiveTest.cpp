@@ -102,6 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Malformed, XTermReceiveCase, testing::ValuesIn(malforme
 const std::vector<SequenceCase> control_cases = tavtest::atLevels({X, B}, {
     {.label = "BS inside a CSI", .bytes = "\x1b[3;\x08" "5H", .calls = "SetCursor(5,9)\nSetCursor(2,4)\n"},
     {.label = "HT inside a CSI", .bytes = "\x1b[2\tC", .calls = "SetCursor(5,16)\nSetCursor(5,18)\n"},
+    // At the right margin a tab leaves the cursor as it is, with a wrap
+    // still pending if there was one.
+    {.label = "HT at the right margin", .bytes = "\x1b[6;80H\t", .calls = "SetCursor(5,79)\n"},
     {.label = "LF inside a CSI", .bytes = "\x1b[\n2C", .calls = text("\n") + "SetCursor(5,12)\n"},
     {.label = "VT and FF inside a CSI", .bytes = "\x1b[2\x0b\x0c" "C", .calls = text("\n") + text("\n") + "SetCursor(5,12)\n"},
     {.label = "CR inside a CSI", .bytes = "\x1b[2\rC", .calls = text("\r") + "SetCursor(5,12)\n"},
