@@ -190,6 +190,18 @@ const std::vector<SequenceCase> ansi_escape_cases = tavtest::atLevels({X, B}, {
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(AnsiEscapes, XTermReceiveCase, testing::ValuesIn(ansi_escape_cases), tavtest::caseName);
 
+// A ':' belongs in SGR's parameters alone: xterm ignores any other control
+// sequence that holds one, wherever it stands (reported with the ':' read
+// as ';', as the parameters are kept). SGR's colon forms are XTermSgrTest's.
+// clang-format off
+const std::vector<SequenceCase> colon_cases = tavtest::atLevels({X, B}, {
+    {.label = "CUF with a leading colon", .bytes = "\x1b[:3Cx", .calls = text("x"), .debug = "TavVT200: Unknown CSI: ESC [ ; 3 C\n"},
+    {.label = "CUP with a colon", .bytes = "\x1b[2;3:4Hx", .calls = text("x"), .debug = "TavVT200: Unknown CSI: ESC [ 2 ; 3 ; 4 H\n"},
+    {.label = "REP with a colon", .bytes = "a\x1b[3:1b", .calls = text("a"), .debug = "TavVT200: Unknown CSI: ESC [ 3 ; 1 b\n"},
+});
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(Colons, XTermReceiveCase, testing::ValuesIn(colon_cases), tavtest::caseName);
+
 // REP repeats the last character shown, as UTF-8: after a run of text, a
 // malformed sequence (U+FFFD) or a character of a set; nothing after a
 // control, a sequence or an encoded C1 control, as in xterm.
