@@ -240,8 +240,21 @@ void TavVT200::doCSI(Command& cmd)
     // jump is the one a processor cannot foresee; the rest go on to
     // doCSIGeneral. The xterm-256color profile's own sequences come first;
     // for the other profiles that is one test that never passes.
-    if (profile != PROFILE_VT && doXTermCSI(cmd))
-        return;
+    if (profile != PROFILE_VT) {
+        // xterm reads a ':' in SGR's parameters alone and ignores any other
+        // control sequence that holds one.
+        if (cmd.colons != 0 && (cmd.terminator != 'm' || cmd.flags != 0 || cmd.inter_count != 0)) [[unlikely]] {
+            last_graphic_length = 0;
+            reportUnknown(cmd);
+            return;
+        }
+        const bool done = doXTermCSI(cmd);
+        // Nothing is left for REP to repeat after a control sequence (REP
+        // itself takes the character before it).
+        last_graphic_length = 0;
+        if (done)
+            return;
+    }
     if (cmd.flags != 0 || cmd.inter_count != 0) {
         doCSIGeneral(cmd);
         return;
