@@ -238,8 +238,8 @@ protected:
     // then shown. The block being received starts at begin.
     const uchar* state_bytes(const uchar* begin, const uchar* p, const uchar* end);
     // A control sequence's parameters, intermediates and final byte from p
-    // on; returns the first byte that is none of them, or the one after the
-    // final byte.
+    // (not end) on; returns the first byte that is none of them, or the one
+    // after the final byte.
     const uchar* sequence_bytes(const uchar* p, const uchar* end);
     // A run of control-string text from p on, up to the first byte that is
     // not text.

@@ -238,13 +238,15 @@ void TavVT200::doCSI(Command& cmd)
     // programs send. They are told apart by one jump on the final byte,
     // each case one call, because in a stream that mixes them freely that
     // jump is the one a processor cannot foresee; the rest go on to
-    // doCSIGeneral. The xterm-256color profile's own sequences come first;
-    // for the other profiles that is one test that never passes.
-    if (profile != PROFILE_VT && doXTermCSI(cmd))
-        return;
-    if (cmd.flags != 0 || cmd.inter_count != 0) {
-        doCSIGeneral(cmd);
-        return;
+    // doCSIGeneral. The xterm-256color profile's own sequences come first.
+    // Both are rare here, so they share one branch.
+    if ((cmd.flags != 0 || cmd.inter_count != 0) | (profile != PROFILE_VT)) [[unlikely]] {
+        if (profile != PROFILE_VT && doXTermCSI(cmd))
+            return;
+        if (cmd.flags != 0 || cmd.inter_count != 0) {
+            doCSIGeneral(cmd);
+            return;
+        }
     }
     Terminal& term = *terminal;
     switch (cmd.terminator) {

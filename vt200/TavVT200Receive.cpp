@@ -150,9 +150,9 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
                 continue;
             }
             if (*p == ESC) {
-                if (end - p >= 2 && p[1] == '[') {
-                    // ESC [ opens the control sequence at once; the record
-                    // is empty in ground state, so nothing is discarded.
+                if (end - p > 2 && p[1] == '[') {
+                    // ESC [ and more opens the control sequence at once; the
+                    // record is empty in ground state, so nothing is discarded.
                     open_sequence(STATE_CSI, Command::TYPE_CSI);
                     p = sequence_bytes(p + 2, end);
                 } else {
@@ -446,7 +446,7 @@ bool TavVT200::control(uchar c)
 [[gnu::always_inline]] inline const uchar* TavVT200::sequence_bytes(const uchar* p, const uchar* end)
 {
     Command& cmd = command;
-    while (p != end) {
+    do {
         uint32 c = *p;
         if (c - '0' < 10u) {
             const int32 next = cmd.parseDigits(p, end);
@@ -479,7 +479,7 @@ bool TavVT200::control(uchar c)
         else
             return p;  // controls, DEL and C1 codes take the byte-at-a-time path
         p++;
-    }
+    } while (p != end);
     return p;
 }
 
