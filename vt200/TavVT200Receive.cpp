@@ -545,30 +545,31 @@ void TavVT200::show_made_text(const uchar* data, size_t len)
 // where its deferred wrap falls.
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
-    const bool full = insert_column == INSERT_FULL;
+    // A full line wraps (or not) before the piece, where the cursor is not
+    // asked for.
+    const int32 column = insert_column;
     int32 at = 0;
-    if (!full)
+    if (column != INSERT_FULL) [[likely]]
         terminal->GetCursor(nullptr, &at);
     if (!block.have_right) {
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
-    const bool ends_block = data + len == block.end;
     // The count never falls behind the terminal's cursor, which may be short
     // of bytes the terminal holds back: ahead of it, the count finds blanks
     // of the room opened for them (and past the margin, a full line).
-    const int64 counted = insert_column >= 0 ? insert_column : int64(at) + held_back();
+    const int64 counted = column >= 0 ? column : int64(at) + held_back();
     const int64 last = counted + int64(len) - 1;
-    if (!full && last < block.right) {
+    if (column != INSERT_FULL && last < block.right) [[likely]] {
         // Most pieces end before the margin.
         const int64 to = int64(at) + int64(len) - 1;
         terminal->InsertChars(at, to < INT32_MAX ? int32(to) : INT32_MAX, ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
         last_written = data[len - 1];
-        insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
+        insert_column = data + len == block.end ? int32(last + 1) : INSERT_ASK;
         return;
     }
-    insert_lines(data, len, ends_block, at, counted, block.right);
+    insert_lines(data, len, data + len == block.end, at, counted, block.right);
 }
 
 // A piece on a full line, or one that reaches the margin or starts right of
