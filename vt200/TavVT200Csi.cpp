@@ -232,21 +232,41 @@ void eraseChars(Terminal& terminal, const Command& cmd)
 
 }  // namespace
 
+void TavVT200::sequence_plain(TavVT200& emulator, Command& cmd)
+{
+    emulator.doVTCSI(cmd);
+}
+
+void TavVT200::sequence_checked(TavVT200& emulator, Command& cmd)
+{
+    // Every control sequence but SGR may move the cursor, which ends insert
+    // mode's count of its columns and its due wrap. What the sequence does
+    // may start a count again (REP), so the plain path is chosen before it.
+    if (emulator.insert_column != INSERT_ASK && cmd.terminator != 'm')
+        emulator.insert_column = INSERT_ASK;
+    if (emulator.insert_column == INSERT_ASK && emulator.profile == PROFILE_VT)
+        emulator.sequence_final = &sequence_plain;
+    emulator.doCSI(cmd);
+}
+
 void TavVT200::doCSI(Command& cmd)
+{
+    // The xterm-256color profile's own sequences come first.
+    if (profile != PROFILE_VT && doXTermCSI(cmd))
+        return;
+    doVTCSI(cmd);
+}
+
+void TavVT200::doVTCSI(Command& cmd)
 {
     // Sequences without markers or intermediates are nearly all that
     // programs send. They are told apart by one jump on the final byte,
     // each case one call, because in a stream that mixes them freely that
     // jump is the one a processor cannot foresee; the rest go on to
-    // doCSIGeneral. The xterm-256color profile's own sequences come first.
-    // Both are rare here, so they share one branch.
-    if ((cmd.flags != 0 || cmd.inter_count != 0) | (profile != PROFILE_VT)) [[unlikely]] {
-        if (profile != PROFILE_VT && doXTermCSI(cmd))
-            return;
-        if (cmd.flags != 0 || cmd.inter_count != 0) {
-            doCSIGeneral(cmd);
-            return;
-        }
+    // doCSIGeneral.
+    if (cmd.flags != 0 || cmd.inter_count != 0) {
+        doCSIGeneral(cmd);
+        return;
     }
     Terminal& term = *terminal;
     switch (cmd.terminator) {

@@ -463,11 +463,7 @@ bool TavVT200::control(uchar c)
         // Then the final byte, which ends every sequence.
         if (is_sequence_final(c)) {
             cmd.parseTermChar(uchar(c));
-            // Every control sequence but SGR may move the cursor, which ends
-            // insert mode's count of its columns and its due wrap.
-            if (insert_column != INSERT_ASK && c != 'm')
-                insert_column = INSERT_ASK;
-            doCSI(cmd);
+            sequence_final(*this, cmd);
             reset_state();
             return p + 1;
         }
@@ -566,7 +562,10 @@ inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& blo
         terminal->InsertChars(at, to < INT32_MAX ? int32(to) : INT32_MAX, ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
         last_written = data[len - 1];
-        insert_column = data + len == block.end ? int32(last + 1) : INSERT_ASK;
+        if (data + len == block.end)
+            count_column(int32(last + 1));
+        else
+            insert_column = INSERT_ASK;
         return;
     }
     insert_lines(data, len, data + len == block.end, at, counted, block.right);
@@ -587,7 +586,7 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         last_written = '\n';
     };
     if (insert_column == INSERT_ASK && at <= right && counted > right)
-        insert_column = INSERT_FULL;
+        count_column(INSERT_FULL);
     if (insert_column == INSERT_FULL) {
         if (!modes[DECAWM]) {
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
@@ -617,10 +616,13 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         terminal->WriteDisplay(data, written, Terminal::WRITE_MORE_FOLLOWS);
         if (n < room) {
             last_written = data[written - 1];
-            insert_column = ends_block ? int32(counted + int64(n)) : INSERT_ASK;
+            if (ends_block)
+                count_column(int32(counted + int64(n)));
+            else
+                insert_column = INSERT_ASK;
             return;
         }
-        insert_column = INSERT_FULL;
+        count_column(INSERT_FULL);
         if (written == len) {
             last_written = data[written - 1];
             return;
