@@ -232,10 +232,6 @@ void eraseChars(Terminal& terminal, const Command& cmd)
 
 }  // namespace
 
-void TavVT200::sequence_plain(TavVT200& emulator, Command& cmd)
-{
-    emulator.doVTCSI(cmd);
-}
 
 void TavVT200::sequence_checked(TavVT200& emulator, Command& cmd)
 {
@@ -254,10 +250,15 @@ void TavVT200::doCSI(Command& cmd)
     // The xterm-256color profile's own sequences come first.
     if (profile != PROFILE_VT && doXTermCSI(cmd))
         return;
-    doVTCSI(cmd);
+    sequence_plain(*this, cmd);
 }
 
-void TavVT200::doVTCSI(Command& cmd)
+void TavVT200::sequence_plain(TavVT200& emulator, Command& cmd)
+{
+    emulator.doVTCSI(cmd);
+}
+
+[[gnu::always_inline]] inline void TavVT200::doVTCSI(Command& cmd)
 {
     // Sequences without markers or intermediates are nearly all that
     // programs send. They are told apart by one jump on the final byte,
