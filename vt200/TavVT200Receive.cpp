@@ -464,7 +464,10 @@ bool TavVT200::control(uchar c)
         if (is_sequence_final(c)) {
             cmd.parseTermChar(uchar(c));
             sequence_final(*this, cmd);
-            reset_state();
+            // Whatever state the sequence left, the record is emptied: one
+            // that went back to ground state left it empty already.
+            cmd.init();
+            state = STATE_GROUND;
             return p + 1;
         }
         const uchar classes = byte_classes.of[c];
