@@ -347,6 +347,11 @@ bool TavVT200::control(uchar c)
 [[gnu::always_inline]] inline const uchar* TavVT200::state_bytes(const uchar* begin, const uchar* p,
                                                                   const uchar* end)
 {
+    // A string's text comes in runs between the bytes of the other states,
+    // so it is taken before the jump on the state, which a processor
+    // foresees badly where the states take turns.
+    if (state == STATE_STRING)
+        return string_text(begin, p, end);
     const uchar c = *p;
     const uchar classes = classes_of(c);
     switch (state) {
