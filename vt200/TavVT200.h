@@ -246,8 +246,8 @@ protected:
     // then shown. The block being received starts at begin.
     const uchar* state_bytes(const uchar* begin, const uchar* p, const uchar* end);
     // A control sequence's parameters, intermediates and final byte from p
-    // on; returns the first byte that is none of them, or the one after the
-    // final byte.
+    // (not end) on; returns the first byte that is none of them, or the one
+    // after the final byte.
     const uchar* sequence_bytes(const uchar* p, const uchar* end);
     // A run of control-string text from p on, up to the first byte that is
     // not text.
@@ -295,6 +295,8 @@ protected:
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
+    // The sequences of the 8-bit terminals, which doCSI passes on.
+    void doVTCSI(Command& cmd);
     // The mode operations, the sequences with markers or intermediates and
     // the rare plain ones, which doCSI passes on.
     void doCSIGeneral(Command& cmd);
@@ -346,6 +348,20 @@ protected:
     // anything moves the cursor; INSERT_ASK, the terminal's cursor, once
     // anything else happened.
     int32 insert_column;
+    // Where a control sequence's final byte takes the record: for the 8-bit
+    // terminals straight to their dispatch (sequence_plain); to
+    // sequence_checked for the xterm-256color profile and while insert mode
+    // counts a column, so that neither costs a test on every sequence of the
+    // others.
+    void (*sequence_final)(TavVT200& emulator, Command& cmd);
+    static void sequence_plain(TavVT200& emulator, Command& cmd);
+    static void sequence_checked(TavVT200& emulator, Command& cmd);
+    // Insert mode counts a column (or INSERT_FULL) from here on.
+    void count_column(int32 column)
+    {
+        insert_column = column;
+        sequence_final = &sequence_checked;
+    }
     // C1 controls executed since the current block began; the next block
     // finds its specials by window when there were several.
     uint32 c1_controls;

@@ -165,8 +165,10 @@ void TavVT200::doESC(Command& cmd)
     }
     const EscAction action =
         cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM], xterm256());
-    if (moves_cursor(action))
-        insert_column = INSERT_ASK;
+    // By arithmetic, INSERT_ASK being all ones: the actions come in no order
+    // a branch could learn.
+    static_assert(INSERT_ASK == -1);
+    insert_column |= -int32(moves_cursor(action));
 
     int32 row = 0, col = 0;
     switch (action) {

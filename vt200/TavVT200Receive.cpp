@@ -232,9 +232,9 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
                 continue;
             }
             if (*p == ESC) {
-                if (end - p >= 2 && p[1] == '[') {
-                    // ESC [ opens the control sequence at once; the record
-                    // is empty in ground state, so nothing is discarded.
+                if (end - p > 2 && p[1] == '[') {
+                    // ESC [ and more opens the control sequence at once; the
+                    // record is empty in ground state, so nothing is discarded.
                     open_sequence(STATE_CSI, Command::TYPE_CSI);
                     p = sequence_bytes(p + 2, end);
                 } else {
@@ -586,6 +586,11 @@ void TavVT200::end_sequence(uchar final)
 [[gnu::always_inline]] inline const uchar* TavVT200::state_bytes(const uchar* begin, const uchar* p,
                                                                   const uchar* end)
 {
+    // A string's text comes in runs between the bytes of the other states,
+    // so it is taken before the jump on the state, which a processor
+    // foresees badly where the states take turns.
+    if (state == STATE_STRING)
+        return string_text(begin, p, end);
     const uchar c = *p;
     const uchar classes = classes_of(c);
     switch (state) {
@@ -697,7 +702,7 @@ void TavVT200::end_sequence(uchar final)
 [[gnu::always_inline]] inline const uchar* TavVT200::sequence_bytes(const uchar* p, const uchar* end)
 {
     Command& cmd = command;
-    while (p != end) {
+    do {
         uint32 c = *p;
         if (c - '0' < 10u) {
             const int32 next = cmd.parseDigits(p, end);
@@ -715,12 +720,11 @@ void TavVT200::end_sequence(uchar final)
         // the upper half end it only on the 8-bit terminals, UTF-8 being text.
         if (is_ascii_final(c) || (is_upper_final(c) && !xterm256())) {
             cmd.parseTermChar(uchar(c));
-            // Every control sequence but SGR may move the cursor, which ends
-            // insert mode's count of its columns and its due wrap.
-            if (insert_column != INSERT_ASK && c != 'm')
-                insert_column = INSERT_ASK;
-            doCSI(cmd);
-            reset_state();
+            sequence_final(*this, cmd);
+            // Whatever state the sequence left, the record is emptied: one
+            // that went back to ground state left it empty already.
+            cmd.init();
+            state = STATE_GROUND;
             return p + 1;
         }
         const uchar classes = byte_classes.of[c];
@@ -731,7 +735,7 @@ void TavVT200::end_sequence(uchar final)
         else
             return p;  // controls, DEL and C1 codes take the byte-at-a-time path
         p++;
-    }
+    } while (p != end);
     return p;
 }
 
@@ -845,31 +849,35 @@ template <bool Utf8>
 template <bool Utf8>
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
-    const bool full = insert_column == INSERT_FULL;
+    // A full line wraps (or not) before the piece, where the cursor is not
+    // asked for.
+    const int32 column = insert_column;
     int32 at = 0;
-    if (!full)
+    if (column != INSERT_FULL) [[likely]]
         terminal->GetCursor(nullptr, &at);
     if (!block.have_right) {
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
-    const bool ends_block = data + len == block.end;
     // The count never falls behind the terminal's cursor, which may be short
     // of bytes the terminal holds back: ahead of it, the count finds blanks
     // of the room opened for them (and past the margin, a full line).
-    const int64 counted = insert_column >= 0 ? insert_column : int64(at) + held_back();
+    const int64 counted = column >= 0 ? column : int64(at) + held_back();
     const size_t columns = piece_columns<Utf8>(data, len);
     const int64 last = counted + int64(columns) - 1;
-    if (!full && last < block.right) {
+    if (column != INSERT_FULL && last < block.right) [[likely]] {
         // Most pieces end before the margin.
         const int64 to = int64(at) + int64(columns) - 1;
         terminal->InsertChars(at, to < INT32_MAX ? int32(to) : INT32_MAX, ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
         last_written = data[len - 1];
-        insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
+        if (data + len == block.end)
+            count_column(int32(last + 1));
+        else
+            insert_column = INSERT_ASK;
         return;
     }
-    insert_lines<Utf8>(data, len, ends_block, at, counted, block.right);
+    insert_lines<Utf8>(data, len, data + len == block.end, at, counted, block.right);
 }
 
 // A piece on a full line, or one that reaches the margin or starts right of
@@ -888,7 +896,7 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         last_written = '\n';
     };
     if (insert_column == INSERT_ASK && at <= right && counted > right)
-        insert_column = INSERT_FULL;
+        count_column(INSERT_FULL);
     if (insert_column == INSERT_FULL) {
         if (!modes[DECAWM]) {
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
@@ -919,10 +927,13 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         terminal->WriteDisplay(data, written, Terminal::WRITE_MORE_FOLLOWS);
         if (n < room) {
             last_written = data[written - 1];
-            insert_column = ends_block ? int32(counted + int64(n)) : INSERT_ASK;
+            if (ends_block)
+                count_column(int32(counted + int64(n)));
+            else
+                insert_column = INSERT_ASK;
             return;
         }
-        insert_column = INSERT_FULL;
+        count_column(INSERT_FULL);
         if (written == len) {
             last_written = data[written - 1];
             return;
