@@ -348,14 +348,15 @@ protected:
     // anything moves the cursor; INSERT_ASK, the terminal's cursor, once
     // anything else happened.
     int32 insert_column;
-    // Where a control sequence's final byte takes the record: for the 8-bit
-    // terminals straight to their dispatch (sequence_plain); to
-    // sequence_checked for the xterm-256color profile and while insert mode
-    // counts a column, so that neither costs a test on every sequence of the
-    // others.
+    // Where a control sequence's final byte takes the record: straight to
+    // the dispatch of the 8-bit terminals (sequence_plain) or of the
+    // xterm-256color profile (sequence_xterm); to sequence_checked while
+    // insert mode counts a column, so that the count costs no test on every
+    // sequence of the others.
     void (*sequence_final)(TavVT200& emulator, Command& cmd);
     static void sequence_plain(TavVT200& emulator, Command& cmd);
     static void sequence_checked(TavVT200& emulator, Command& cmd);
+    static void sequence_xterm(TavVT200& emulator, Command& cmd);
     // Insert mode counts a column (or INSERT_FULL) from here on.
     void count_column(int32 column)
     {
@@ -426,9 +427,18 @@ protected:
     // Set by every DECSCA since the last reset: until then xterm's selective
     // erases erase protected cells as the plain erases do.
     bool protection_armed = false;
-    // The profile's own control sequences; false when the sequence is not
-    // one of them and goes on to the ones all profiles share.
-    bool doXTermCSI(Command& cmd);
+    // The control sequences of the profile: its own, and the ones all
+    // profiles share passed on to them.
+    void doXTermCSI(Command& cmd);
+    // Those with private markers, intermediates or a ':'.
+    [[gnu::noinline]] void doXTermMarked(Command& cmd);
+    // The execution of one of the profile's sequences (XTermCsi.cpp), or
+    // the shared ones'.
+    void xterm_sequence(uint8 which, Command& cmd);
+    // DECSCUSR, DECSCA, and DECIC and DECDC at the cursor.
+    [[gnu::noinline]] void set_cursor_style(const Command& cmd);
+    [[gnu::noinline]] void protect(const Command& cmd);
+    [[gnu::noinline]] void shift_columns_at_cursor(int64 n, bool insert);
     // IND (NEL with newLine), RI, DECBI (back) and DECFI as xterm executes them.
     void xterm_index(bool newLine);
     void xterm_reverse_index();
@@ -439,7 +449,7 @@ protected:
     // character sets, the saved cursors, the margins and the normal screen.
     void reset_screen_state(bool hard, bool reset_terminal);
     // REP: the last graphic character, count times, as received text.
-    void repeat_graphic(int64 count);
+    [[gnu::noinline]] void repeat_graphic(int64 count);
     // DECIC and DECDC (and DECBI, DECFI at the margins): n columns inserted
     // or deleted at col, between the margins, on the rows of the region.
     void shift_columns(int32 row, int32 col, int64 n, bool insert);
