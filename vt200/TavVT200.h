@@ -6,6 +6,7 @@
 #include "framework/TavEmulator.h"
 #include "framework/TavTerminalExtension.h"
 #include "vt200/ByteClass.h"
+#include "vt200/ByteScan.h"
 #include "vt200/Command.h"
 
 // The thirty terminal modes, one row each: the mode (its index and
@@ -569,6 +570,16 @@ protected:
     // character sets in use, then shown; an unfinished character at its end
     // is held back.
     void xterm_text(const uchar* p, const uchar* q, TextBlock& block);
+    // The same for text clean up to `clean` (utf8::clean_end).
+    void xterm_checked_text(const uchar* p, const uchar* clean, const uchar* q, TextBlock& block);
+    // Ground state's text from p to the next special or end, shown;
+    // returns where it ends. The block starts at begin.
+    template <bool Mixed>
+    const uchar* xterm_ground_text(const uchar* begin, const uchar* p, const uchar* end, TextBlock& block);
+    // What the last block's text was like (Utf8Scan), and the blocks still
+    // to check as mixed text.
+    Utf8Scan::Counts utf8_counts = {0, 0};
+    uint8 utf8_mixed_blocks = 0;
     // Its first bytes while a character is held or continuation bytes are
     // passed over; returns where the rest begins.
     const uchar* resume_text(const uchar* p, const uchar* q, TextBlock& block);

@@ -107,6 +107,8 @@ constexpr bool tables_agree()
     return true;
 }
 static_assert(tables_agree());
+// The profile's scan for specials passes over CR without a look.
+static_assert((TavVT200::xterm_byte_classes.of['\r'] & BYTE_SPECIAL) == 0);
 
 }  // namespace
 
@@ -158,7 +160,20 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
 void TavVT200::receive_direct(const uchar* data, size_t n)
 {
     if (xterm256()) {
+        // Text whose lead bytes that are looked at twice come and go in no
+        // order (wide characters, emoji, marks) is checked the next blocks
+        // without a guess at each; one block in eight is checked with the
+        // guesses and counted, to tell. Both find the same.
+        if (utf8_mixed_blocks != 0) {
+            utf8_mixed_blocks--;
+            receive_loop(data, n, Utf8MixedScan());
+            return;
+        }
+        utf8_counts = {0, 0};
         receive_loop(data, n, Utf8Scan());
+        const Utf8Scan::Counts& c = utf8_counts;
+        if (c.steps >= 16 && c.looked * 8 > c.steps && c.looked * 8 < c.steps * 7)
+            utf8_mixed_blocks = 7;
         return;
     }
     // A block after one in which several C1 controls were executed is most
@@ -188,11 +203,13 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
             // A run of text, then the byte that ended it. A terminal that
             // feeds bytes back while it writes may move the state on.
             if (Scan::utf8 || !modes[IRM]) [[likely]] {
-                const uchar* q = specials.find(classes, BYTE_SPECIAL, data, p, end);
+                const uchar* q;
+                if constexpr (Scan::utf8)
+                    q = xterm_ground_text<Scan::mixed>(data, p, end, block);  // shown already
+                else
+                    q = specials.find(classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
-                    if constexpr (Scan::utf8) {
-                        xterm_text(p, q, block);
-                    } else {
+                    if constexpr (!Scan::utf8) {
                         terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
                         last_written = q[-1];
                     }
@@ -781,7 +798,13 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         return;
     }
     // The bytes after the text, up to the block's end, may be read too.
-    const uchar* clean = utf8::clean_end(p, q, q <= block.end ? block.end : q);
+    xterm_checked_text(p, utf8::clean_end(p, q, q <= block.end ? block.end : q), q, block);
+}
+
+// The same for text that is clean up to `clean`.
+[[gnu::always_inline]] inline void TavVT200::xterm_checked_text(const uchar* p, const uchar* clean, const uchar* q,
+                                                                 TextBlock& block)
+{
     if (clean != q) [[unlikely]] {
         unclean_text(p, clean, q, block);
         return;
@@ -792,6 +815,25 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         return;
     }
     terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
+}
+
+// Ground state's text from p on, up to the next special (returned): its
+// end and its form found in one pass, unless a character is held or the
+// character sets translate.
+template <bool Mixed>
+[[gnu::always_inline]] inline const uchar* TavVT200::xterm_ground_text(const uchar* begin, const uchar* p,
+                                                                        const uchar* end, TextBlock& block)
+{
+    if (utf8_pending() || charsets_translate()) [[unlikely]] {
+        const uchar* q = Utf8Scan::find(xterm_byte_classes, BYTE_SPECIAL, begin, p, end);
+        if (q != p)
+            xterm_text(p, q, block);
+        return q;
+    }
+    const Utf8Scan::Run run = Utf8Scan::run<Mixed>(xterm_byte_classes, begin, p, end, utf8_counts);
+    if (run.end != p)
+        xterm_checked_text(p, run.clean, run.end, block);
+    return run.end;
 }
 
 void TavVT200::emit_text(const uchar* data, size_t len, TextBlock& block)
