@@ -631,4 +631,26 @@ protected:
     void lock_shift(uint8 gl);
 };
 
+// The receive steps that the state machine (TavVT200Receive.cpp) and the
+// controls (TavVT200Controls.cpp) share.
+
+inline void TavVT200::enter_escape()
+{
+    // ESC inside a control string may begin its 7-bit terminator ESC \.
+    esc_in_string = state == STATE_STRING;
+    state = STATE_ESCAPE;
+}
+
+inline void TavVT200::line_feed()
+{
+    // LF, VT and FF are all a line feed to the terminal; xterm also abandons
+    // the sequence in progress.
+    static const uchar lf = '\n';
+    terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+    last_written = lf;
+    insert_column = INSERT_ASK;
+    if (level == LEVEL_XTERM)
+        reset_state();
+}
+
 #endif
