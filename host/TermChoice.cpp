@@ -78,6 +78,14 @@ bool IsModernType(const std::string& type)
     return type == "XTERM-256COLOR";
 }
 
+bool IsUtf8Locale(const std::string& name)
+{
+    std::string lower;
+    for (char c : name)
+        lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
 std::string ChooseTerm(const std::string& type)
 {
     for (const std::string& name : TermCandidates(type)) {

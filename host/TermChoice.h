@@ -21,4 +21,7 @@ std::string ChooseTerm(const std::string& type);
 // an entry with all of xterm's capabilities, rather than an 8-bit terminal.
 bool IsModernType(const std::string& type);
 
+// Whether a locale's name says UTF-8 ("C.UTF-8", "en_US.utf8").
+bool IsUtf8Locale(const std::string& name);
+
 #endif
