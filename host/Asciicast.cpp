@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "host/JsonText.h"
-#include "host/TermChoice.h"
 #include "host/Utf8.h"
 #include "host/Utf8Piece.h"
 
@@ -15,6 +14,10 @@ namespace {
 
 // The sizes a header or a resize may give, those of tavterm's --size.
 constexpr double kMaxSide = 2000;
+
+// The lone low surrogates U+DC80 to U+DCFF stand for the bytes 0x80 to
+// 0xff that are no UTF-8; the bytes below 0x80 are ASCII and never need it.
+constexpr uint32 kByteEscapes = 0xdc00;
 
 bool wholeNumber(double v, double low, double high)
 {
@@ -28,18 +31,29 @@ std::string seconds(double value)
     return text;
 }
 
-}  // namespace
-
-bool CastLocaleIsBytes(const std::vector<std::pair<std::string, std::string>>& env)
+// A byte that is no part of a UTF-8 character, as the escape of the lone
+// surrogate that stands for it.
+void appendByteEscape(std::string& body, uchar byte)
 {
-    // As the C library picks the locale of characters.
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        for (const auto& variable : env)
-            if (variable.first == name && !variable.second.empty())
-                return !IsUtf8Locale(variable.second);
-    }
-    return false;
+    char escape[8];
+    snprintf(escape, sizeof escape, "\\u%04x", unsigned(kByteEscapes + byte));
+    body += escape;
 }
+
+// A piece of the output: its character, or each of its bytes escaped.
+void appendPiece(std::string& body, const uchar* bytes, const Utf8Piece& piece)
+{
+    // A broken piece stops short of the length its lead byte gives, so one
+    // of that length is a character, U+FFFD itself too.
+    if (piece.ch != 0xfffd || (piece.length > 1 && piece.length == Utf8Length(bytes[0]))) {
+        AppendJsonCharacter(body, piece.ch);
+        return;
+    }
+    for (size_t i = 0; i < piece.length; i++)
+        appendByteEscape(body, bytes[i]);
+}
+
+}  // namespace
 
 std::string FormatCastHeader(const CastHeader& header)
 {
@@ -70,20 +84,6 @@ std::string CastEncoder::line(double time, const std::string& body)
 std::string CastEncoder::Event(double time, const uchar* data, size_t len)
 {
     std::string body;
-    if (bytes) {
-        // Past ASCII every byte is written as its escape, which says what
-        // the character stands for better than a letter would.
-        for (size_t i = 0; i < len; i++) {
-            if (data[i] < 0x80) {
-                AppendJsonCharacter(body, data[i]);
-            } else {
-                char escape[8];
-                snprintf(escape, sizeof escape, "\\u%04x", unsigned(data[i]));
-                body += escape;
-            }
-        }
-        return len > 0 ? line(time, body) : std::string();
-    }
     // The bytes held back from the last read go first; a character is at
     // most four bytes, so these are the only ones that need a copy.
     size_t i = 0;
@@ -92,7 +92,7 @@ std::string CastEncoder::Event(double time, const uchar* data, size_t len)
         Utf8Piece piece = ReadUtf8Piece(held, heldCount);
         if (piece.cut)
             continue;
-        AppendJsonCharacter(body, piece.ch);
+        appendPiece(body, held, piece);
         // The bytes after a broken piece start afresh.
         size_t rest = heldCount - piece.length;
         i -= rest;
@@ -105,7 +105,7 @@ std::string CastEncoder::Event(double time, const uchar* data, size_t len)
             heldCount = piece.length;
             break;
         }
-        AppendJsonCharacter(body, piece.ch);
+        appendPiece(body, data + i, piece);
         i += piece.length;
     }
     return body.empty() ? std::string() : line(time, body);
@@ -115,9 +115,10 @@ std::string CastEncoder::Finish(double time)
 {
     if (heldCount == 0)
         return std::string();
-    heldCount = 0;
     std::string body;
-    AppendJsonCharacter(body, 0xfffd);
+    for (size_t i = 0; i < heldCount; i++)
+        appendByteEscape(body, held[i]);
+    heldCount = 0;
     return line(time, body);
 }
 
@@ -185,11 +186,10 @@ CastLine ParseCastHeader(const std::string& line, CastHeader* header, std::strin
         return CastLine::Bad;
     header->width = int32(width);
     header->height = int32(height);
-    header->bytes = CastLocaleIsBytes(header->env);
     return CastLine::Good;
 }
 
-CastLine ParseCastEvent(const std::string& line, bool bytes, CastEvent* event, std::string* error)
+CastLine ParseCastEvent(const std::string& line, CastEvent* event, std::string* error)
 {
     JsonReader r(line.data(), line.data() + line.size());
     if (r.AtEnd())
@@ -203,8 +203,10 @@ CastLine ParseCastEvent(const std::string& line, bool bytes, CastEvent* event, s
     }
     event->data.clear();
     for (uint32 ch : data) {
-        if (bytes && ch <= 0xff)
-            event->data += char(ch);
+        if (ch >= kByteEscapes + 0x80 && ch <= kByteEscapes + 0xff)
+            event->data += char(ch - kByteEscapes);
+        else if (ch >= 0xd800 && ch <= 0xdfff)
+            AppendUtf8(event->data, 0xfffd);
         else
             AppendUtf8(event->data, ch);
     }

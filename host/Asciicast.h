@@ -5,17 +5,16 @@
 // the output of the program being the code "o" with its bytes as a string.
 //
 // A JSON string holds characters, not bytes, so the bytes are written as
-// the program's locale says they are meant:
-//   - in a UTF-8 locale as UTF-8 characters; a character that one read cut
-//     in two waits for the rest, so that every event holds whole ones, and
-//     bytes that are no UTF-8 at all become U+FFFD, as every writer of the
-//     format writes them;
-//   - in any other locale (the 8-bit types' LC_ALL=C) as Latin-1, one
-//     character U+0000 to U+00FF for each byte, which a reader of the file
-//     turns back into the same bytes.
-// The locale goes into the header's environment (LC_ALL), so that the
-// reader knows which of the two it has; a file that names no locale is
-// read as UTF-8, as the files of other recorders are meant.
+// UTF-8 characters, which is what every type's programs write (the 8-bit
+// types' programs write ASCII): a character that one read cut in two waits
+// for the rest, so that every event holds whole ones. Bytes that are no
+// UTF-8 (a lone 0x9b, Latin-1 text) still have to come back as they were,
+// so each of them is written as the escape of a lone low surrogate,
+// \udc80 to \udcff for the bytes 0x80 to 0xff, as Python's
+// "surrogateescape" keeps them: no character of real text is a lone
+// surrogate, so a reader tells them apart, and a player of the format
+// that knows nothing of it shows one U+FFFD for each, as it would have
+// for the broken bytes themselves.
 #ifndef TAV_HOST_ASCIICAST_H
 #define TAV_HOST_ASCIICAST_H
 
@@ -32,12 +31,7 @@ struct CastHeader {
     std::string command;  // "" for none
     // Variables of the program's environment, in the order written.
     std::vector<std::pair<std::string, std::string>> env;
-    // The data is Latin-1, a character for each byte (see above).
-    bool bytes = false;
 };
-
-// Whether the header's environment names a locale that is not UTF-8.
-bool CastLocaleIsBytes(const std::vector<std::pair<std::string, std::string>>& env);
 
 // The header line, with its newline.
 std::string FormatCastHeader(const CastHeader& header);
@@ -45,17 +39,16 @@ std::string FormatCastHeader(const CastHeader& header);
 // Turns the program's output, read a block at a time, into event lines.
 class CastEncoder {
 public:
-    explicit CastEncoder(bool bytes) : bytes(bytes) {}
+    CastEncoder() = default;
     // The line of the output read at seconds since the start, with its
     // newline; "" when all of it waits for the rest of a character.
     std::string Event(double seconds, const uchar* data, size_t len);
-    // What still waits at the end, as U+FFFD.
+    // What still waits at the end, as the escapes of its bytes.
     std::string Finish(double seconds);
 
 private:
     std::string line(double seconds, const std::string& body);
 
-    bool bytes;
     uchar held[4] = {};
     size_t heldCount = 0;
 };
@@ -75,11 +68,11 @@ CastLine ParseCastHeader(const std::string& line, CastHeader* header, std::strin
 struct CastEvent {
     double time = 0;
     std::string code;  // "o" output, "i" input, "r" resize, "m" marker
-    std::string data;  // as bytes: Latin-1 ones for a header with bytes, else UTF-8
+    std::string data;  // the bytes: UTF-8, and the bytes that its escapes keep
 };
 
 // An event line (Good or Bad; a line of blanks is NotCast, to be skipped).
-CastLine ParseCastEvent(const std::string& line, bool bytes, CastEvent* event, std::string* error);
+CastLine ParseCastEvent(const std::string& line, CastEvent* event, std::string* error);
 
 // The size of a resize event, "COLSxROWS"; false when it is none.
 bool ParseCastSize(const std::string& data, int32* rows, int32* cols);

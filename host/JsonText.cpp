@@ -90,7 +90,7 @@ bool JsonReader::ReadString(std::vector<uint32>* chars)
     uint32 high = 0;
     auto add = [&](uint32 ch) {
         if (high != 0) {
-            chars->push_back(replacement);
+            chars->push_back(high);
             high = 0;
         }
         chars->push_back(ch);
@@ -100,7 +100,7 @@ bool JsonReader::ReadString(std::vector<uint32>* chars)
         if (c == '"') {
             p++;
             if (high != 0)
-                chars->push_back(replacement);
+                chars->push_back(high);
             return true;
         }
         if (c < 0x20)
@@ -144,10 +144,8 @@ bool JsonReader::ReadString(std::vector<uint32>* chars)
                     high = 0;
                 } else if (v >= 0xd800 && v <= 0xdbff) {
                     if (high != 0)
-                        chars->push_back(replacement);
+                        chars->push_back(high);
                     high = v;
-                } else if (v >= 0xdc00 && v <= 0xdfff) {
-                    add(replacement);
                 } else {
                     add(v);
                 }
@@ -166,7 +164,7 @@ bool JsonReader::ReadString(std::string* utf8)
         return false;
     utf8->clear();
     for (uint32 ch : chars)
-        AppendUtf8(*utf8, ch);
+        AppendUtf8(*utf8, ch >= 0xd800 && ch <= 0xdfff ? replacement : ch);
     return true;
 }
 

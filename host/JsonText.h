@@ -31,9 +31,11 @@ public:
     // Whether only blanks are left.
     bool AtEnd();
     // A string into code points; \u escapes of surrogates pair up, and a
-    // lone one is U+FFFD, as is every byte of the text that is not UTF-8.
+    // lone one is kept as its own value, for the caller to read (a
+    // recording's escaped bytes) or replace; every byte of the text that
+    // is not UTF-8 is U+FFFD.
     bool ReadString(std::vector<uint32>* chars);
-    // A string as UTF-8.
+    // A string as UTF-8, a lone surrogate as U+FFFD.
     bool ReadString(std::string* utf8);
     bool ReadNumber(double* value);
     // Any value, read and forgotten.

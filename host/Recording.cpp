@@ -28,7 +28,7 @@ bool Recorder::Open(const std::string& where, const CastHeader& header, std::str
         return false;
     }
     cast = IsCastName(path);
-    encoder = CastEncoder(header.bytes);
+    encoder = CastEncoder();
     if (cast)
         write(FormatCastHeader(header));
     start = std::chrono::steady_clock::now();
@@ -236,7 +236,7 @@ bool RecordingReader::Next(Kind* kind, std::string* bytes, int32* rows, int32* c
         }
         CastEvent event;
         std::string why;
-        switch (ParseCastEvent(line, header.bytes, &event, &why)) {
+        switch (ParseCastEvent(line, &event, &why)) {
             case CastLine::NotCast: continue;  // a blank line
             case CastLine::Bad: *error = name + ":" + std::to_string(lineNumber) + ": " + why; return false;
             case CastLine::Good: break;

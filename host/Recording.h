@@ -36,7 +36,7 @@ private:
     FILE* file = nullptr;
     std::string path;
     bool cast = false;
-    CastEncoder encoder{false};
+    CastEncoder encoder;
     std::chrono::steady_clock::time_point start;
     int writeError = 0;
 };

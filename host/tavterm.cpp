@@ -652,7 +652,6 @@ CastHeader castHeader(const Options& options, int32 rows, int32 cols, const std:
     const char* shell = getenv("SHELL");
     if (shell != nullptr && *shell != '\0')
         header.env.emplace_back("SHELL", shell);
-    header.bytes = CastLocaleIsBytes(header.env);
     return header;
 }
 
