@@ -122,16 +122,19 @@ public:
 
     bool Run()
     {
-        if (s.size() > kMaxScript)
-            return fail("the script is longer than 1 MiB");
+        if (s.size() > kMaxScript) {
+            *error = "the script is longer than 1 MiB";
+            return false;
+        }
         while (at < s.size()) {
             char c = s[at];
             if (c == '\n') {
-                line++;
-                at++;
+                newLine();
             } else if (c == '\r') {
                 at++;
             } else if (c != '<') {
+                if (text.empty())
+                    textLine = line;
                 text += c;
                 at++;
             } else if (!tag()) {
@@ -143,10 +146,27 @@ public:
     }
 
 private:
+    // Every fault is one of a tag, and is told at the tag's '<'.
     bool fail(const std::string& why)
     {
-        *error = "line " + std::to_string(line) + ": " + why;
+        *error = std::to_string(tagLine) + ":" + std::to_string(tagColumn) + ": " + why;
         return false;
+    }
+
+    void newLine()
+    {
+        line++;
+        at++;
+        lineStart = at;
+    }
+
+    // The column of at, from 1, in characters.
+    int32 column() const
+    {
+        int32 n = 1;
+        for (size_t i = lineStart; i < at; i++)
+            n += (uchar(s[i]) & 0xc0) != 0x80 ? 1 : 0;
+        return n;
     }
 
     void flushText()
@@ -156,7 +176,7 @@ private:
         KeyStep step;
         step.kind = KeyStep::Text;
         step.text = text;
-        step.line = line;
+        step.line = textLine;
         steps->push_back(step);
         text.clear();
     }
@@ -189,9 +209,10 @@ private:
                     return fail("a tag without its '>' on its line");
                 if (c == '\n') {
                     *out += '\n';
-                    line++;
+                    newLine();
+                } else {
+                    at++;
                 }
-                at++;
                 continue;
             }
             *out += c;
@@ -207,7 +228,8 @@ private:
 
     bool tag()
     {
-        const int32 tagLine = line;
+        tagLine = line;
+        tagColumn = column();
         if (startsWithWord(s, at + 1, "paste") || startsWithWord(s, at + 1, "wait")) {
             const bool paste = tolower(uchar(s[at + 1])) == 'p';
             at += paste ? 7 : 6;
@@ -232,6 +254,8 @@ private:
         if (content[0] == '#')
             return true;
         if (strcasecmp(content.c_str(), "lt") == 0) {
+            if (text.empty())
+                textLine = line;
             text += '<';
             return true;
         }
@@ -376,6 +400,10 @@ private:
     std::string* error;
     size_t at = 0;
     int32 line = 1;
+    size_t lineStart = 0;
+    int32 textLine = 1;  // where the text still to flush began
+    int32 tagLine = 1;
+    int32 tagColumn = 1;
     std::string text;
 };
 

@@ -47,7 +47,8 @@ struct KeyStep {
     int32 line = 0;      // the line of the script it stands on, from 1
 };
 
-// Parses a script; false with *error ("line N: ...") at the first fault.
+// Parses a script; false with *error ("LINE:COLUMN: why", counted from 1,
+// the column in characters) at the first fault.
 bool ParseKeyScript(const std::string& script, std::vector<KeyStep>* steps, std::string* error);
 
 // What a script acts on: the emulator and the program behind it, and the

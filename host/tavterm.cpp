@@ -112,11 +112,12 @@ const char usage_text[] =
     "the keys it declines are typed as bytes.\n"
     "\n"
     "Recordings: a raw one holds the bytes as CMD sent them. An asciicast holds\n"
-    "its output as text, each event whole characters: UTF-8 at XTERM-256COLOR\n"
-    "(bytes that are no UTF-8 become U+FFFD), Latin-1 at the 8-bit types (each\n"
-    "byte the character U+0000 to U+00FF, written \\u00XX past ASCII), which the\n"
-    "header's env says with the locale (LC_ALL); replay turns them back into\n"
-    "the same bytes. Replay a recording at the type it was made at (-t).\n"
+    "them as JSON text, each event whole UTF-8 characters and each byte that is\n"
+    "no UTF-8 the escape of a lone surrogate, \\udc80 to \\udcff for 0x80 to 0xff\n"
+    "(players of the format show U+FFFD), which replay turns back into the byte,\n"
+    "so that either kind gives the same bytes again. Replay draws at\n"
+    "XTERM-256COLOR, the type that run runs at, unless -t names the type that\n"
+    "the recording was made at.\n"
     "\n"
     "Types and locales: programs run with TERM set to the best installed\n"
     "terminfo entry for the type that asks for nothing the emulator lacks\n"
@@ -674,7 +675,7 @@ int commandRun(const AddonLoader& loader, const Options& options)
         if (!readKeyScript(options.keys, &script, &error))
             return fail(error);
         if (!ParseKeyScript(script, &steps, &error))
-            return fail((options.keys == "-" ? std::string("standard input") : options.keys) + ": " + error);
+            return fail((options.keys == "-" ? std::string("standard input") : options.keys) + ":" + error);
     }
     const bool scripted = !options.keys.empty();
     std::vector<std::string> environment = ChildEnvironment(options);
