@@ -173,7 +173,9 @@ CastLine ParseCastHeader(const std::string& line, CastHeader* header, std::strin
     if (!haveVersion)
         return CastLine::NotCast;
     *error = "";
-    if (wrong == "version" || version != 2)
+    if (wrong == "version")
+        *error = "the header's version is no number";
+    else if (version != 2)
         *error = "this is asciicast version " + (wholeNumber(version, 0, 1e9) ? std::to_string(int64(version)) : "?") +
                  "; only version 2 is read";
     else if (!wrong.empty())
