@@ -244,6 +244,12 @@ private:
             steps->push_back(std::move(step));
             return true;
         }
+        if (at + 1 < s.size() && s[at + 1] == '#') {
+            // A comment may take several lines.
+            at += 2;
+            std::string ignored;
+            return tagText(true, &ignored);
+        }
         size_t close = s.find_first_of(">\n", at + 1);
         if (close == std::string::npos || s[close] != '>')
             return fail("a '<' without its '>' (a '<' of the text is <lt>)");

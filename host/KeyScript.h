@@ -11,10 +11,12 @@
 //     <C-Left><S-Tab><M-x>    keys, with Control, Shift and Alt
 //     <paste 1 <gt> 0>        a paste, here of "1 > 0"
 //     <lt>                    a '<'
-//     <# a comment>
+//     <# a comment, which may take
+//        several lines>
 //
 // In the text of a wait or a paste <lt> and <gt> stand for '<' and '>',
-// and a paste's line breaks are pasted; every other tag stands on one line.
+// and a paste's line breaks are pasted; a comment may take several lines
+// too, and every other tag stands on one line.
 // Keys are named as vim names them, without regard to case: Enter (CR,
 // Return), Esc, Tab, BS, Space, Insert, Del, Home, End, PageUp, PageDown,
 // Up, Down, Left, Right, F1 to F12, the keypad's k0 to k9, kPoint, kPlus,

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -106,7 +107,7 @@ const char usage_text[] =
     "                to bound it)\n"
     "  <paste TEXT>  paste TEXT, its line breaks too, bracketed when the program\n"
     "                asked; in TEXT of wait and paste <lt> is '<', <gt> is '>'\n"
-    "  <# words>     a comment\n"
+    "  <# words>     a comment, of one line or more\n"
     "Keys reach the emulator as the interactive mode's key messages, so that the\n"
     "type translates them (<C-Left> is CSI 1;5D at XTERM-256COLOR); text and\n"
     "the keys it declines are typed as bytes.\n"
@@ -634,6 +635,21 @@ private:
     BMessage message;
 };
 
+// An argument as a shell reads it back: as it is when it holds nothing
+// that a shell takes specially, else in single quotes.
+std::string shellWord(const std::string& word)
+{
+    bool plain = !word.empty();
+    for (char c : word)
+        plain = plain && (isalnum(uchar(c)) || strchr("_@%+=:,./-", c) != nullptr);
+    if (plain)
+        return word;
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // The header of an asciicast of the run: the size, the time, the command,
 // and the program's TERM and locale with the user's SHELL, as recorders of
 // the format write them.
@@ -644,7 +660,7 @@ CastHeader castHeader(const Options& options, int32 rows, int32 cols, const std:
     header.height = rows;
     header.timestamp = int64(time(nullptr));
     for (const std::string& a : options.argv)
-        header.command += (header.command.empty() ? "" : " ") + a;
+        header.command += (header.command.empty() ? "" : " ") + shellWord(a);
     for (const std::string& variable : environment) {
         size_t eq = variable.find('=');
         if (eq != std::string::npos && (variable.compare(0, eq, "TERM") == 0 || variable.compare(0, eq, "LC_ALL") == 0))

@@ -56,6 +56,7 @@ TEST(KeyScript, ParsesTextTagsAndKeys)
         {"ls -l\r\n-a", "1 text ls -l-a\n"},
         {"a<lt>b<LT>c", "1 text a<b<c\n"},
         {"a<# not typed>b", "1 text ab\n"},
+        {"a<# a comment\nof two lines>b\n<Esc>", "1 text ab\n3 key 0x01 mods 0x0 text \\x1b\n"},
         {"x<sleep 0.25>y<SLEEP 2>", "1 text x\n1 sleep 0.25\n1 text y\n1 sleep 2\n"},
         {"<wait $ ><paste 1 <gt> 0\nand <lt>>", "1 wait $ \n1 paste 1 > 0\\x0aand <\n"},
         // A multi-line paste counts its lines for the steps after it.
@@ -114,6 +115,7 @@ TEST(KeyScript, AFaultIsToldAtItsTagsLineAndColumn)
         {"<paste >", "1:1: <paste> pastes nothing"},
         {"<wait a\nb>", "1:1: a tag without its '>' on its line"},
         {"<paste abc", "1:1: a tag without its '>'"},
+        {"x\n<# open\ncomment", "2:1: a tag without its '>'"},
         {"<C-1>", "1:1: <C-1>: Control gives no character with this key"},
         {"<S-1>", "1:1: <S-1>: Shift goes with letters and named keys; write the shifted character"},
         {"<C-Enter>", "1:1: <C-Enter>: xterm sends Enter the same with Control"},
