@@ -96,6 +96,18 @@ TEST(TavtermOptions, AnOptionOfAnotherCommandIsAUsageError)
     EXPECT_EQ(r.out, "b\nc\ncursor 1 1\n") << r.err;
 }
 
+TEST(TavtermOptions, HelpDescribesTheDefaultTypeKeyScriptsAndRecordings)
+{
+    hosttest::Result r = RunTavterm({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* words : {"default XTERM-256COLOR", "--scrollback N", "--keys FILE", "--record FILE", "<C-c>",
+                              "<S-Tab>", "<F1> to <F12>", "<sleep S>", "<lt>", "FILE:LINE:COLUMN", "asciicast v2",
+                              "\\udc80 to \\udcff", "LC_ALL=C"})
+        EXPECT_NE(r.out.find(words), std::string::npos) << words;
+    // The 8-bit types are no longer offered a UTF-8 locale.
+    EXPECT_EQ(r.out.find("--locale C.UTF-8"), std::string::npos);
+}
+
 TEST(TavtermTypes, TheDefaultIsXterm256ColorAndNamesMatchInAnyCase)
 {
     // A wide character takes two cells only at the xterm-256color type.
