@@ -748,7 +748,7 @@ int commandRun(const AddonLoader& loader, const Options& options)
                 closed = true;  // every descriptor of the program's side is closed
             }
         }
-        if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (p[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
             ssize_t typed = read(STDIN_FILENO, block, sizeof block);
             if (typed > 0) {
                 pty.Queue(block, size_t(typed));
