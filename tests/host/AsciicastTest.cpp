@@ -184,3 +184,32 @@ TEST(Asciicast, ResizeEventsGiveColumnsByRows)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines made of JSON's pieces, in any order: each is read or refused.
+TEST(Asciicast, ArbitraryLinesAreReadOrRefused)
+{
+    const char* pieces[] = {"{", "}", "[", "]", "\"", "\\", "\\u", "d83d", "dc80", ",", ":", "1", ".5", "e9", "-",
+                            "\"version\"", "\"width\"", "\"height\"", "\"env\"", "2", "\"o\"", "null", " ", "\xff", "\x01"};
+    uint32 state = 777;
+    for (int round = 0; round < 5000; round++) {
+        std::string line;
+        int count = int(state % 16);
+        for (int i = 0; i < count; i++) {
+            state = state * 1103515245u + 12345u;
+            line += pieces[(state >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        state = state * 1103515245u + 12345u;
+        CastHeader header;
+        CastEvent event;
+        std::string error;
+        if (ParseCastHeader(line, &header, &error) == CastLine::Good) {
+            EXPECT_GE(header.width, 1);
+            EXPECT_LE(header.height, 2000);
+        }
+        ParseCastEvent(line, &event, &error);
+    }
+}
+
+}  // namespace

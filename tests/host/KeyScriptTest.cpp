@@ -171,3 +171,31 @@ TEST(KeyScript, ThePlayerSleepsAndWaitsForTheScreen)
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts made of the pieces that tags are made of, in any order: each
+// parses or is refused with a position, and never reads past its end.
+TEST(KeyScript, ArbitraryScriptsParseOrAreRefused)
+{
+    const char* pieces[] = {"<", ">", "<lt>", "<gt>", "\n", "\r", "a", "\xc3", "\xa9", "<wait ", "<paste ", "<sleep ",
+                            "0.01", "-", "C-", "S-", "M-", "Up", "F5", "<#", " ", "\xff", "lt", "Tab", "<C-"};
+    uint32 state = 12345;
+    for (int round = 0; round < 3000; round++) {
+        std::string script;
+        int count = int(state % 12);
+        for (int i = 0; i < count; i++) {
+            state = state * 1103515245u + 12345u;
+            script += pieces[(state >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        state = state * 1103515245u + 12345u;
+        std::vector<KeyStep> steps;
+        std::string error;
+        if (!ParseKeyScript(script, &steps, &error)) {
+            EXPECT_NE(error.find(':'), std::string::npos) << visible(script);
+            EXPECT_GE(error[0], '1') << visible(script);
+        }
+    }
+}
+
+}  // namespace
