@@ -45,7 +45,8 @@ const char usage_text[] =
     "                        the emulator in blocks of 4096 bytes, as a\n"
     "                        pseudo-terminal would, then print the screen; an\n"
     "                        asciicast v2 file (told by its first line) gives its\n"
-    "                        output in order, at its own size unless -s says\n"
+    "                        output in order, at its own size and type unless\n"
+    "                        -s and -t say\n"
     "  run -- CMD [ARGS...]  run CMD in a pseudo-terminal through the emulator,\n"
     "                        answer what it asks of the terminal, print the\n"
     "                        final screen when it ends; exits with CMD's status\n"
@@ -135,9 +136,11 @@ const char usage_text[] =
     "them as JSON text, each event whole UTF-8 characters and each byte that is\n"
     "no UTF-8 the escape of a lone surrogate, \\udc80 to \\udcff for 0x80 to 0xff\n"
     "(players of the format show U+FFFD), which replay turns back into the byte,\n"
-    "so that either kind gives the same bytes again. Replay draws at\n"
-    "XTERM-256COLOR, the type that run runs at, unless -t names the type that\n"
-    "the recording was made at.\n"
+    "so that either kind gives the same bytes again. Replay draws a raw\n"
+    "recording at XTERM-256COLOR, the type that run runs at by default, unless\n"
+    "-t names the type it was made at; an asciicast at the type that gives its\n"
+    "programs the TERM of its header (vt220 is VT220, xterm-color XTERM), and\n"
+    "at XTERM-256COLOR when no type gives that TERM.\n"
     "\n"
     "Types and locales: programs run with TERM set to the best installed\n"
     "terminfo entry for the type that asks for nothing the emulator lacks\n"
@@ -513,7 +516,10 @@ bool writeAll(FILE* out, const std::string& text)
     return fwrite(text.data(), 1, text.size(), out) == text.size() && fflush(out) == 0;
 }
 
-int commandReplay(const AddonLoader& loader, const Options& options)
+// Replays at the type named by -t; else an asciicast at the type whose
+// programs get the TERM its header names, as run records it, so that a
+// run at any type replays as it was; else at the default type.
+int commandReplay(Options options)
 {
     int fd = 0;
     std::string name = "standard input";
@@ -527,6 +533,13 @@ int commandReplay(const AddonLoader& loader, const Options& options)
     std::string error;
     if (!reader.Start(&error))
         return fail(error);
+    if (!options.typeGiven && reader.IsCast())
+        for (const auto& [variable, value] : reader.Header().env)
+            if (variable == "TERM" && !TypeForTerm(value).empty())
+                options.type = TypeForTerm(value);
+    AddonLoader loader;
+    if (int status = openAddon(loader, &options))
+        return status;
     // An asciicast says the size of its terminal; -s overrides it.
     int32 rows = options.rows > 0 ? options.rows : reader.IsCast() ? reader.Header().height : 24;
     int32 cols = options.cols > 0 ? options.cols : reader.IsCast() ? reader.Header().width : 80;
@@ -728,11 +741,11 @@ int main(int argc, char** argv)
 
     if (options.command == "types")
         return commandTypes(options);
+    if (options.command == "replay")
+        return commandReplay(options);
     AddonLoader loader;
     if (int status = openAddon(loader, &options))
         return status;
-    if (options.command == "replay")
-        return commandReplay(loader, options);
     if (options.command == "run")
         return commandRun(loader, options);
     return RunInteractive(loader, options);

@@ -227,14 +227,15 @@ TEST(TavtermRecord, ARecordingReplaysToTheSameScreen)
 {
     for (const char* suffix : {".raw", ".cast"}) {
         TempFile file(suffix);
-        for (const char* type : {"XTERM-256COLOR", "XTERM"}) {
+        for (const char* type : {"XTERM-256COLOR", "XTERM", "VT220", "VT100"}) {
             hosttest::Result run = RunTavterm({"run", "-t", type, "--timeout", "20", "-s", "7x30", "--format", "attrs",
                                                "--record", file.path, "--", "sh", "-c", recorded_program});
             ASSERT_EQ(run.status, 0) << run.err;
-            std::vector<std::string> args = {"replay", "-t", type, "--format", "attrs", file.path};
-            // A raw recording has no size of its own.
+            std::vector<std::string> args = {"replay", "--format", "attrs", file.path};
+            // A raw recording has no size or type of its own; an asciicast
+            // tells both.
             if (std::string(suffix) == ".raw")
-                args.insert(args.begin() + 1, {"-s", "7x30"});
+                args.insert(args.begin() + 1, {"-s", "7x30", "-t", type});
             hosttest::Result replay = RunTavterm(args);
             EXPECT_EQ(replay.status, 0) << replay.err;
             EXPECT_EQ(replay.out, run.out) << suffix << " " << type;

@@ -249,6 +249,28 @@ TEST(TermChoice, PicksEntriesThatAskForNothingTheEmulatorLacks)
     EXPECT_EQ(ChooseTerm("XTERM-256COLOR"), "xterm-256color");
 }
 
+// A recording's TERM back to the type: the type that tries the entry
+// first, whichever other types fall back to it.
+TEST(TermChoice, TheTypeOfARecordedTerm)
+{
+    const struct {
+        const char* term;
+        const char* type;
+    } cases[] = {
+        {"xterm-256color", "XTERM-256COLOR"}, {"xterm", "XTERM-256COLOR"}, {"xterm-color", "XTERM"},
+        {"xterm-8color", "XTERM"},            {"vt220", "DEC-VT220"},      {"vt200", "DEC-VT220"},
+        {"vt100", "DEC-VT100"},               {"vt102", "DEC-VT100"},      {"vt52", "DEC-VT52"},
+        {"screen", ""},                       {"VT100", ""},               {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypeForTerm(c.term), c.type) << c.term;
+    // What run gives each type comes back as the type, or as its other name.
+    for (const char* type : {"XTERM-256COLOR", "XTERM", "VT220", "VT100", "VT52"}) {
+        std::string back = TypeForTerm(ChooseTerm(type));
+        EXPECT_TRUE(back == type || back == std::string("DEC-") + type) << type << " " << back;
+    }
+}
+
 }  // namespace
 
 namespace {
