@@ -5,7 +5,11 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "HostTestSupport.h"
@@ -323,6 +327,41 @@ TEST(TavtermExamples, TheRecordedSessionReplays)
     std::stringstream expected;
     expected << text.rdbuf();
     EXPECT_EQ(r.out, expected.str());
+}
+
+// The README's commands name files of the tree (examples/session.cast,
+// ./check, bench/run.sh): each of them is there. A path counts when it
+// begins with ./ or with a folder of the tree other than build/, which
+// the commands make; what they write (my.cast, demo.html) has no folder.
+TEST(TavtermExamples, EveryFileTheReadmeNamesExists)
+{
+    const std::string root = TAV_TEST_EXAMPLES "/..";
+    std::ifstream file(root + "/README.md");
+    std::stringstream readme;
+    readme << file.rdbuf();
+    ASSERT_FALSE(readme.str().empty());
+    auto exists = [](const std::string& path, bool folder) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
+    };
+    const std::regex pathLike("[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)+");
+    const std::string text = readme.str();
+    std::set<std::string> named;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pathLike); it != std::sregex_iterator(); ++it) {
+        std::string path = it->str();
+        while (!path.empty() && path.back() == '.')
+            path.pop_back();  // the end of a sentence
+        const bool fromHere = path.rfind("./", 0) == 0;
+        if (fromHere)
+            path.erase(0, 2);
+        const std::string first = path.substr(0, path.find('/'));
+        if (fromHere || (first != "build" && first != "." && first != ".." && exists(root + "/" + first, true))) {
+            named.insert(path);
+            EXPECT_TRUE(exists(root + "/" + path, false)) << "README.md names " << path << ", which is not there";
+        }
+    }
+    for (const char* path : {"check", "tavterm", "examples/session.cast", "examples/session.keys", "examples/demo.vt"})
+        EXPECT_EQ(named.count(path), 1u) << path;
 }
 
 }  // namespace
