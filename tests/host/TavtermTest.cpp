@@ -149,6 +149,25 @@ TEST(TavtermReplay, BlocksSplitSequencesLikeAPseudoTerminal)
     EXPECT_EQ(r.out, "yyyyy\xc3\xa9\ncursor 0 6\n");
 }
 
+// The screen's part of new-line mode and of margins reset by zeros holds
+// at the types of both images, which reach the screen by their own paths.
+TEST(TavtermReplay, NewLineModeAndZeroMarginsAtEveryImage)
+{
+    const struct {
+        const char* stream;
+        const char* screen;
+    } cases[] = {
+        {"\x1b[20hab\ncd\x0b" "ef\x0cgh", "ab\ncd\nef\ngh\n\ncursor 3 2\n"},
+        {"\x1b[20hab\ncd\x1b[20l\nef", "ab\ncd\n  ef\n\n\ncursor 2 4\n"},
+        {"A\r\nB\r\nC\r\nD\r\nE\x1b[2;3r\x1b[0;0r\x1b[5;1H\nX", "B\nC\nD\nE\nX\ncursor 4 1\n"},
+    };
+    for (const char* type : {"XTERM-256COLOR", "XTERM", "VT220"})
+        for (const auto& c : cases) {
+            hosttest::Result r = RunTavterm({"replay", "-t", type, "-s", "5x10"}, c.stream);
+            EXPECT_EQ(r.out, c.screen) << type << " " << c.stream << r.err;
+        }
+}
+
 TEST(TavtermReplay, TheExampleMatchesItsPage)
 {
     hosttest::Result r = RunTavterm({"replay", "-t", "XTERM", "--format", "html", TAV_TEST_EXAMPLES "/demo.vt"});
