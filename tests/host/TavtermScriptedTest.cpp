@@ -161,6 +161,13 @@ TEST(TavtermRun, StandardInputIsTypedToTheProgram)
     r = RunTavterm({"run", "--timeout", "60", "--", "sh", "-c", "stty -echo; wc -l | tr -d ' '"}, many + "\004");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("20000\n"), std::string::npos) << r.out;
+    // With a key script only the script is typed.
+    TempFile keys(".keys", "<wait ready>keys<Enter><C-d>");
+    r = RunTavterm({"run", "--timeout", "20", "--keys", keys.path, "--", "sh", "-c",
+                    "stty -echo; printf 'ready\\r\\n'; cat"},
+                   "stdin\n\004");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 12), "ready\nkeys\n\n") << r.out;
 }
 
 TEST(TavtermRun, AKeyScriptReachesTheProgramThroughTheEmulator)
