@@ -137,6 +137,7 @@ public:
     void SetColor(int32 which, uint32 rgb);
     // The entries of the cells' tables now in use, for the host's figures.
     uint32 PenTableCount() const { return penTable.Entries().Count(); }
+    size_t PenTableBytes() const { return penTable.Entries().Bytes(); }
     uint32 ClusterTableCount() const { return clusters.Count(); }
     uint32 LinkTableCount() const { return links.Count(); }
 
@@ -285,6 +286,30 @@ private:
     // Frees the table entries that no cell, pen or history row refers to.
     void collect();
     uint32 internCluster(const Cluster& cluster);
+    // Sets the pen from the recent ones if it is there; pens that fell
+    // back to their nearest packed form are never kept, so that they get
+    // their own colours again once the table has room.
+    bool recentPen(const TavPen& pen)
+    {
+        const RecentPen& r = recentPens[recentPenSlot(pen, penLink)];
+        if (!(r.pen == pen) || r.link != penLink || r.valid == 0)
+            return false;
+        penRend = r.rend;
+        blankRend = r.blank;
+        blankStyled = r.styled;
+        return true;
+    }
+    static uint32 recentPenSlot(const TavPen& pen, uint32 link)
+    {
+        uint32 h = (pen.attributes * 0x9e3779b1u) ^ pen.foreground ^ (pen.background * 0x85ebca6bu) ^
+                   pen.underline ^ link;
+        return (h ^ h >> 16) % kRecentPens;
+    }
+    void forgetRecentPens()
+    {
+        for (RecentPen& r : recentPens)
+            r.valid = 0;
+    }
     void forgetRecentClusters()
     {
         for (RecentCluster& r : recentClusters)
@@ -508,6 +533,22 @@ private:
     };
     static constexpr uint32 kRecentClusters = 64;
     RecentCluster recentClusters[kRecentClusters] = {};
+    // A program sets the same few pens over and over, so the renditions
+    // they came to are kept at hand by a hash of the pen as it was given
+    // and the link; a collection, which frees what they refer to, forgets
+    // them.
+    struct RecentPen {
+        TavPen pen;
+        uint32 link;
+        uint32 rend;
+        uint32 blank;
+        uint32 styled;
+        uint32 valid;
+    };
+    static constexpr uint32 kRecentPens = 16;
+    RecentPen recentPens[kRecentPens] = {};
+    // Set when renditionFor gave the nearest packed pen for want of room.
+    bool penFellBack = false;
     LinkTable links;
     // A collection that freed little leaves the tables alone for so many
     // more misses, so that a peer filling them cannot make every pen cost
