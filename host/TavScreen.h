@@ -303,11 +303,15 @@ private:
         blankStyled = r.styled;
         return true;
     }
+    // Each field is mixed in by a multiplication, and the slot is taken
+    // from the top bits: grey direct colours, whose three bytes are equal,
+    // otherwise cancel out in the low bits and all share one slot.
     static uint32 recentPenSlot(const TavPen& pen, uint32 link)
     {
-        uint32 h = (pen.attributes * 0x9e3779b1u) ^ pen.foreground ^ (pen.background * 0x85ebca6bu) ^
-                   pen.underline ^ link;
-        return (h ^ h >> 16) % kRecentPens;
+        uint32 h = pen.attributes * 0x9e3779b1u ^ pen.foreground;
+        h = h * 0x85ebca6bu ^ pen.background;
+        h = h * 0xc2b2ae35u ^ pen.underline ^ link;
+        return (h * 0x9e3779b1u) >> (32 - kRecentPenBits);
     }
     void forgetRecentPens()
     {
@@ -550,7 +554,8 @@ private:
         uint32 styled;
         uint32 valid;
     };
-    static constexpr uint32 kRecentPens = 16;
+    static constexpr uint32 kRecentPenBits = 6;
+    static constexpr uint32 kRecentPens = 1u << kRecentPenBits;
     RecentPen recentPens[kRecentPens] = {};
     // Set when renditionFor gave the nearest packed pen for want of room.
     bool penFellBack = false;
