@@ -290,6 +290,8 @@ private:
     // Frees the table entries that no cell, pen or history row refers to.
     void collect();
     uint32 internCluster(const Cluster& cluster);
+    // SetPen for a pen that is not a recent one.
+    void newPen(const TavPen& pen);
     // Sets the pen from the recent ones if it is there; pens that fell
     // back to their nearest packed form are never kept, so that they get
     // their own colours again once the table has room.

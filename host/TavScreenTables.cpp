@@ -107,10 +107,16 @@ void TavScreen::setBaseField(uint32 mask, uint32 value)
     setBlanks(penRend & REND_BG_MASK);
 }
 
+// Most pens are recent ones: those return here before anything else is
+// set up, and the others go on to the tables.
 void TavScreen::SetPen(const TavPen& pen)
 {
-    if (recentPen(pen))
-        return;
+    if (!recentPen(pen))
+        newPen(pen);
+}
+
+[[gnu::noinline]] void TavScreen::newPen(const TavPen& pen)
+{
     TavPen p = pen;
     // Either the underline bit or a style makes an underline, and the two
     // are kept together, so that equal pens are equal bit for bit.
