@@ -108,7 +108,7 @@ constexpr bool tables_agree()
 }
 static_assert(tables_agree());
 // The profile's scan for specials passes over CR without a look.
-static_assert((TavVT200::xterm_byte_classes.of['\r'] & BYTE_SPECIAL) == 0);
+static_assert((TavVT200::xterm_byte_classes.of[uchar('\r')] & BYTE_SPECIAL) == 0);
 
 }  // namespace
 
