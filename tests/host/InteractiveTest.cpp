@@ -152,10 +152,11 @@ TEST(Interactive, RunsTheShellThroughTheEmulator)
     EXPECT_TRUE(s.WaitFor([](const std::string& t) { return contains(t, "033   [   1   5   ~  \\t 033   [   H"); }))
         << s.user.Text();
 
-    // The title reaches the user's terminal.
-    s.Type("printf '\\033]2;a title\\007'\r");
+    // The title reaches the user's terminal without the DEL in it.
+    s.Type("printf '\\033]2;a\\177 title\\007'\r");
     EXPECT_TRUE(s.WaitFor([&](const std::string&) { return s.user.screen.Title() == "a title"; }))
         << s.user.screen.Title();
+    EXPECT_TRUE(contains(s.drawn, "\x1b]2;a title\x07"));
 
     // A resize of the user's terminal reaches the program.
     struct winsize size = {};
