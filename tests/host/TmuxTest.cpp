@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +58,9 @@ bool installed(const std::string& program)
     } while (0)
 
 // The tmux configuration: the shell tavterm starts is sh (tmux sets SHELL to
-// its default shell), the pane stays when tavterm ends so that its exit
-// status can be read, and tmux keeps no history of its own, so that rows
-// above the pane cannot be mistaken for tavterm's.
+// its default shell), the pane stays when its program ends, so that a
+// failure shows what was left on it, and tmux keeps no history of its own,
+// so that rows above the pane cannot be mistaken for tavterm's.
 const char tmux_conf[] =
     "set -g default-shell /bin/sh\n"
     "set -g remain-on-exit on\n"
