@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "framework/TavTerminalExtension.h"
+#include "host/TavCell.h"
 #include "platform/SupportDefs.h"
 
 class TavScreen;
-struct TavCell;
 
 // The SGR sequence that selects a pen on the user's terminal (ESC [ 0 ; ...
 // m), reverse screen applied: the indexed colours below 16 in their
