@@ -1,6 +1,8 @@
-// The engines that the benchmarks feed: our emulator over a null terminal
-// and over TavScreen, libvterm's three layers, and memchr as the ceiling of
-// a scan. Each takes the received bytes the way a host hands them on.
+// The engines that the benchmarks feed: our emulator (the first image's
+// xterm level and the second image's xterm-256color type) over a null
+// terminal and over TavScreen, libvterm's three layers, and memchr as the
+// ceiling of a scan. Each takes the received bytes the way a host hands them
+// on.
 #ifndef TAV_BENCH_ENGINES_H
 #define TAV_BENCH_ENGINES_H
 
@@ -43,6 +45,11 @@ std::unique_ptr<Engine> MakeVtermScreen(int32 rows, int32 cols);
 std::unique_ptr<Engine> MakeTavNull(int32 rows, int32 cols);
 std::unique_ptr<Engine> MakeTavScreen(int32 rows, int32 cols);
 std::unique_ptr<Engine> MakeScreenOnly(int32 rows, int32 cols);
+// The xterm-256color type; over TavScreen with the extension when the
+// screen offers it (XtermScreenHasExtension).
+std::unique_ptr<Engine> MakeXtermNull(int32 rows, int32 cols);
+std::unique_ptr<Engine> MakeXtermScreen(int32 rows, int32 cols);
+bool XtermScreenHasExtension();
 std::unique_ptr<Engine> MakeMemchr();
 
 // The sizes of our objects, for the report: name and value.

@@ -1,17 +1,20 @@
 // A terminal that keeps only what an emulator reads back: the cursor, the
-// scrolling region, the style, the mode flags and the two line-ending
-// strings. It draws nothing, so an emulator running over it costs only its
-// own work.
+// scrolling region and margins, the style, the mode flags and the two
+// line-ending strings. It draws nothing, so an emulator running over it
+// costs only its own work. It offers the terminal extension, whose
+// operations it takes and drops, so that an emulator of the xterm-256color
+// type made with it (alloc_extended) does all the work it does for a host
+// that offers the extension.
 #ifndef TAV_BENCH_NULL_TERMINAL_H
 #define TAV_BENCH_NULL_TERMINAL_H
 
 #include <cstring>
 
-#include "framework/TavTerminalInterface.h"
+#include "framework/TavTerminalExtension.h"
 
 namespace tavbench {
 
-class NullTerminal : public TavTerminalInterface {
+class NullTerminal : public TavTerminalExtension {
 public:
     NullTerminal(int32 rows, int32 cols) : rows(rows), cols(cols), bottom(rows - 1) {}
     virtual ~NullTerminal() = default;
@@ -21,6 +24,8 @@ public:
         row = col = 0;
         top = 0;
         bottom = rows - 1;
+        left = 0;
+        right = cols - 1;
         style = 0;
     }
     void SetModeFlags(uint32 value) override { flags = value; }
@@ -65,9 +70,9 @@ public:
         if (b != nullptr)
             *b = bottom;
         if (l != nullptr)
-            *l = 0;
+            *l = left;
         if (r != nullptr)
-            *r = cols - 1;
+            *r = right;
     }
     void SetStyle(uint16 value) override { style = value; }
     void SetForeground(int32) override {}
@@ -100,6 +105,30 @@ public:
     }
     void SendToRemote(const uchar*, size_t) override {}
 
+    // The extension: nothing is drawn, so only the margins are kept (the
+    // emulator reads them back through GetScrollRegion).
+    int32 ExtensionVersion() const override { return TAV_TERMINAL_EXTENSION_VERSION; }
+    uint32 ExtensionFlags() const override { return 0; }
+    void UseExtension(int32) override {}
+    void SetPen(const TavPen&) override {}
+    void SelectAlternateScreen(bool, bool) override {}
+    void SetHorizontalMargins(int32 l, int32 r) override
+    {
+        left = clamp(l, cols);
+        right = clamp(r, cols);
+        if (right < left)
+            right = left;
+    }
+    void FillRect(int32, int32, int32, int32, uint32) override {}
+    void EraseRect(int32, int32, int32, int32, bool) override {}
+    void CopyRect(int32, int32, int32, int32, int32, int32) override {}
+    void EraseHistory() override {}
+    void SetHyperlink(const char*, const char*) override {}
+    void SetCursorStyle(int32) override {}
+    void SetReportModes(uint32) override {}
+    void SetClipboard(const char*, const uchar*, size_t) override {}
+    bool GetColor(int32, uint32*) const override { return false; }
+
 private:
     static int32 clamp(int32 value, int32 count) { return value < 0 ? 0 : value >= count ? count - 1 : value; }
     static void keep(char (&area)[8], const char* string)
@@ -115,6 +144,8 @@ private:
     int32 col = 0;
     int32 top = 0;
     int32 bottom;
+    int32 left = 0;
+    int32 right = cols - 1;
     uint16 style = 0;
     uint32 flags = 0;
     char linefeed[8] = "\n";

@@ -1,8 +1,10 @@
 // Our emulator as benchmark engines: over the null terminal (its own cost)
-// and over TavScreen (the whole job of a host), both at the xterm level that
-// a host starts by default; TavScreen alone, fed text as a UTF-8 emulator
-// hands it on; and memchr for ESC, the ceiling of any scan.
+// and over TavScreen (the whole job of a host), at the xterm level that a
+// host starts the first image's types with, and as the second image's
+// xterm-256color type; TavScreen alone, fed text as a UTF-8 emulator hands
+// it on; and memchr for ESC, the ceiling of any scan.
 #include <cstring>
+#include <type_traits>
 
 #include "bench/Engines.h"
 #include "bench/NullTerminal.h"
@@ -23,6 +25,31 @@ public:
 private:
     Terminal terminal;
     TavVT200 emulator;
+};
+
+// The xterm-256color type, made through its record as a host makes it:
+// with the terminal extension when the terminal offers it (the null
+// terminal does, and the host's screen), so that the emulator does all it
+// does for such a host.
+template <typename Terminal>
+class XtermEngine : public Engine {
+public:
+    XtermEngine(int32 rows, int32 cols) : terminal(rows, cols), emulator(make(terminal)) {}
+    void Feed(const uchar* data, size_t len) override { emulator->EmulateToTTY(data, len); }
+
+private:
+    static TavEmulatorInterface* make(Terminal& terminal)
+    {
+        const EmulatorAddonExtended& record = TavVT200::XTermAddonInterface;
+        const char* name = record.base.emulation_type(0)->name;
+        if constexpr (std::is_base_of_v<TavTerminalExtension, Terminal>)
+            return record.alloc_extended(name, terminal);
+        else
+            return record.base.alloc_emulator(name, terminal);
+    }
+
+    Terminal terminal;
+    std::unique_ptr<TavEmulatorInterface> emulator;
 };
 
 // The screen with the extension's rules (Unicode widths), each block of a
@@ -72,6 +99,21 @@ std::unique_ptr<Engine> MakeTavScreen(int32 rows, int32 cols)
     return std::make_unique<TavEngine<TavScreen>>(rows, cols);
 }
 
+std::unique_ptr<Engine> MakeXtermNull(int32 rows, int32 cols)
+{
+    return std::make_unique<XtermEngine<NullTerminal>>(rows, cols);
+}
+
+std::unique_ptr<Engine> MakeXtermScreen(int32 rows, int32 cols)
+{
+    return std::make_unique<XtermEngine<TavScreen>>(rows, cols);
+}
+
+bool XtermScreenHasExtension()
+{
+    return std::is_base_of_v<TavTerminalExtension, TavScreen>;
+}
+
 std::unique_ptr<Engine> MakeScreenOnly(int32 rows, int32 cols)
 {
     return std::make_unique<ScreenOnly>(rows, cols);
@@ -88,6 +130,7 @@ std::vector<std::pair<std::string, std::string>> TavSizes()
         {"sizeof(TavVT200)", std::to_string(sizeof(TavVT200))},
         {"sizeof(Command)", std::to_string(sizeof(Command))},
         {"sizeof(TavScreen)", std::to_string(sizeof(TavScreen))},
+        {"xterm-screen engines", XtermScreenHasExtension() ? "with the extension" : "without the extension"},
         {"sizeof(TavCell)", std::to_string(sizeof(TavCell))},
     };
 }

@@ -14,13 +14,17 @@ void dropOutput(const char*, size_t, void*) {}
 // nothing is executed.
 // The parser hands over everything up to the end of the block and takes the
 // result as the bytes consumed, so the text callback finds the end of the
-// printable run itself, as libvterm's own test harness does.
+// printable run itself, as libvterm's own test harness does. With UTF-8 on
+// the parser takes no byte from 0x80 up for a C1 control and hands it to
+// the callback as text, so the run ends only at a C0 control or DEL; a
+// callback that stopped at 0x80 to 0x9f would make the parser call it once
+// more for each such byte of a character.
 int parserText(const char* bytes, size_t len, void*)
 {
     size_t i = 0;
     for (; i < len; i++) {
         uchar b = uchar(bytes[i]);
-        if (b < 0x20 || b == 0x7f || (b >= 0x80 && b < 0xa0))
+        if (b < 0x20 || b == 0x7f)
             break;
     }
     return int(i);

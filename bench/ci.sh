@@ -42,6 +42,7 @@ TAV_BENCH_CORPORA=$corpora logged "$build.run.log" "$build/bench/tav_bench" --be
 python3 bench/table.py "$build/bench.json" "$corpora/MANIFEST"
 # The single-feed driver runs too.
 TAV_BENCH_CORPORA=$corpora logged "$build.feed.log" "$build/bench/tav_bench_feed" tav-screen-24x80 app-xterm
+TAV_BENCH_CORPORA=$corpora logged "$build.feed-xterm.log" "$build/bench/tav_bench_feed" xterm-null app-256
 # Where both emulators behave alike, our screen must look like libvterm's
 # after every block, at both sizes.
 echo "== bench: our screens against libvterm's"

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Where our engines spend their instructions, from run.sh's callgrind profiles.
 
-    hotspots.py RESULTS_DIR [COUNT] [ENGINE_PREFIX]
+    hotspots.py RESULTS_DIR [COUNT] [ENGINE_PREFIX[,PREFIX...]]
 
 For each profile RESULTS_DIR/callgrind.ENGINE.CORPUS.out of an engine whose
-name starts with ENGINE_PREFIX (default "tav-"), prints the COUNT functions
+name starts with one of the prefixes (default "tav-,xterm-": ours), prints the COUNT functions
 (default 8) with the most instructions of their own, as instructions per
 byte fed and as a share of the whole. RESULTS_DIR/ipb.txt gives the bytes.
 """
@@ -38,7 +38,7 @@ def main():
         sys.exit(__doc__)
     results = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 8
-    prefix = sys.argv[3] if len(sys.argv) > 3 else "tav-"
+    prefixes = tuple((sys.argv[3] if len(sys.argv) > 3 else "tav-,xterm-").split(","))
     sizes = {}
     with open(os.path.join(results, "ipb.txt")) as f:
         for line in f:
@@ -46,7 +46,7 @@ def main():
             if len(parts) == 4:
                 sizes[(parts[0], parts[1])] = int(parts[2])
     for (engine, corpus), size in sorted(sizes.items(), key=lambda k: (k[0][1], k[0][0])):
-        if not engine.startswith(prefix):
+        if not engine.startswith(prefixes):
             continue
         profile = os.path.join(results, "callgrind.%s.%s.out" % (engine, corpus))
         if not os.path.exists(profile):

@@ -405,9 +405,9 @@ qa!
 """
 
 
-def capture_vim(workdir, term, start, steps):
+def capture_vim(workdir, term, start, steps, prelude=""):
     with open(os.path.join(workdir, "drive.vim"), "w") as f:
-        f.write(VIM_SCRIPT.replace("START", str(start)).replace("STEPS", str(steps)))
+        f.write(prelude + VIM_SCRIPT.replace("START", str(start)).replace("STEPS", str(steps)))
     return run_in_pty(["vim", "-N", "-u", "NONE", "-i", "NONE", "-n", "-X", "-S", "drive.vim", "sample.c"],
                       term, workdir)
 
@@ -442,6 +442,65 @@ def corpus_app(size, term, workdir):
     return b"".join(parts)[:size]
 
 
+# ---- today's programs --------------------------------------------------------
+
+COMPARE_CAPTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools", "compare", "captures")
+
+# vim's own colour scheme of 256 colours, and the same in direct colour.
+VIM_256 = "set t_Co=256\ncolorscheme habamax\n"
+VIM_DIRECT = VIM_256 + "set termguicolors\n"
+
+
+def utf8_source(lines, seed):
+    """The source file of the application corpora with comments in several
+    scripts and banners drawn with box-drawing characters, as a UTF-8 file."""
+    rng = random.Random(seed)
+    out = []
+    for line in c_source(lines, seed).split("\n"):
+        r = rng.random()
+        if r < 0.03:
+            words = " ".join(rng.choice(UTF8_WORDS) for _ in range(rng.randint(2, 5)))
+            out.append("/* \u250c" + "\u2500" * (len(words) + 2) + "\u2510 */")
+            out.append("/* \u2502 " + words + " \u2502 */")
+            out.append("/* \u2514" + "\u2500" * (len(words) + 2) + "\u2518 */")
+        elif r < 0.12:
+            out.append(line + "  // " + " ".join(rng.choice(UTF8_WORDS) for _ in range(rng.randint(1, 5))))
+        else:
+            out.append(line)
+    return "\n".join(out)
+
+
+def corpus_app256(size, workdir):
+    """vim with 256 and with direct colours and less on a UTF-8 file, through
+    a 24x80 pseudo-terminal with TERM=xterm-256color, with the captures of
+    tools/compare (dialog, htop, mc, tmux and others: line drawing, the
+    alternate screen) after every pager run."""
+    with open(os.path.join(workdir, "sample.c"), "w", encoding="utf-8") as f:
+        f.write(utf8_source(40000, 7))
+    others = b""
+    if os.path.isdir(COMPARE_CAPTURES):
+        for name in sorted(os.listdir(COMPARE_CAPTURES)):
+            if name.endswith(".bin"):
+                with open(os.path.join(COMPARE_CAPTURES, name), "rb") as f:
+                    others += f.read()
+    term = "xterm-256color"
+    parts = []
+    total = 0
+    round_ = 0
+    while total < size:
+        if round_ % 4 == 3:
+            piece = capture_less(workdir, term, round_) + others
+        else:
+            prelude = VIM_DIRECT if round_ % 4 == 1 else VIM_256
+            piece = capture_vim(workdir, term, 1 + (round_ * 7919) % 35000, 1500, prelude)
+        if not piece:
+            raise RuntimeError("capture with TERM=%s gave nothing" % term)
+        parts.append(piece)
+        total += len(piece)
+        round_ += 1
+    return b"".join(parts)[:size]
+
+
 # ---- main -------------------------------------------------------------------
 
 PLAIN = ("ascii", "utf8", "utf8-wide")
@@ -462,6 +521,7 @@ def main():
             "sgr": lambda: corpus_sgr(args.size),
             "app-vt100": lambda: corpus_app(args.size, "vt100", workdir),
             "app-xterm": lambda: corpus_app(args.size, "xterm", workdir),
+            "app-256": lambda: corpus_app256(args.size, workdir),
             "csi": lambda: corpus_csi(args.size),
             "strings": lambda: corpus_strings(args.size),
         }

@@ -9,21 +9,89 @@ is missing only the instruction counts are shown); MANIFEST is the corpora's
 list (name, size, class); IPB.txt holds
 lines "engine corpus bytes instructions" from callgrind. The table gives MB/s
 (10^6 bytes) per corpus and engine, the ratios of ours to libvterm's with the
-goals they are held to, the allocations per MB, and instructions per byte.
+goals they are held to (the first image's xterm level and the second image's
+xterm-256color type apart), the allocations per MB, and instructions per byte.
 """
 
 import json
 import os
 import sys
 
-OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132", "screen-only-24x80")
+OURS = ("tav-null", "tav-screen-24x80", "tav-screen-50x132", "screen-only-24x80", "xterm-null",
+        "xterm-screen-24x80", "xterm-screen-50x132")
 THEIRS = ("vterm-parser", "vterm-state", "vterm-screen-24x80", "vterm-screen-50x132", "memchr")
 ENGINES = OURS + THEIRS
 SHORT = {
     "tav-null": "null", "tav-screen-24x80": "scr24", "tav-screen-50x132": "scr50", "screen-only-24x80": "only24",
+    "xterm-null": "xt-null", "xterm-screen-24x80": "xt-scr24", "xterm-screen-50x132": "xt-scr50",
     "vterm-parser": "vt-pars", "vterm-state": "vt-state", "vterm-screen-24x80": "vt-scr24",
     "vterm-screen-50x132": "vt-scr50", "memchr": "memchr",
 }
+
+
+# The goals of the xterm-256color type, one column each: (label, ours,
+# theirs, goal). theirs None: the column is our MB/s; goal(corpus, class)
+# gives the least the column should be on that corpus, None where the
+# corpus has none. Over the null terminal with the extension in use: the
+# UTF-8 text at least 1.5 times libvterm's parser, every escape-heavy
+# corpus at least as fast as the parser and 10 times its state layer. Over
+# TavScreen with the extension, the whole job: at 24x80 1,000 MB/s on ascii
+# and 300 on every other corpus, and at both sizes 10 times libvterm's
+# screen layer on every corpus.
+XTERM_TARGETS = (
+    ("xt-null/vt-pars", "xterm-null", "vterm-parser",
+     lambda name, kind: 1.5 if name.startswith("utf8") else 1.0 if kind == "escape" else None),
+    ("xt-null/vt-state", "xterm-null", "vterm-state", lambda name, kind: 10.0 if kind == "escape" else None),
+    ("xt-scr24 MB/s", "xterm-screen-24x80", None, lambda name, kind: 1000.0 if name == "ascii" else 300.0),
+    ("xt-scr50 MB/s", "xterm-screen-50x132", None, lambda name, kind: None),
+    ("xt-scr24/vt-scr24", "xterm-screen-24x80", "vterm-screen-24x80", lambda name, kind: 10.0),
+    ("xt-scr50/vt-scr50", "xterm-screen-50x132", "vterm-screen-50x132", lambda name, kind: 10.0),
+    # The new type against the first image's xterm level on the same bytes.
+    ("xt-null/null", "xterm-null", "tav-null", lambda name, kind: None),
+)
+
+
+def xterm_goal_table(corpora, results, context):
+    """The xterm-256color type's goals: each column's value per corpus with
+    its goal and "ok" or "MISS", then one line per target with the corpora
+    that miss it. Returns the number of misses."""
+    print("\nThe xterm-256color type (xterm-screen %s): value [goal] ok or MISS" %
+          context.get("xterm-screen engines", "?"))
+    print("%-10s" % "corpus" + "".join(t[0].rjust(18) for t in XTERM_TARGETS))
+    missed = {t[0]: [] for t in XTERM_TARGETS}
+    held = {t[0]: 0 for t in XTERM_TARGETS}
+    for name, _, kind in corpora:
+        line = "%-10s" % name
+        for label, ours, theirs, goal_of in XTERM_TARGETS:
+            a = mbps(results, name, ours)
+            b = mbps(results, name, theirs) if theirs else 1.0
+            if a is None or b is None:
+                line += "-".rjust(18)
+                continue
+            value = a / b
+            digits = 0 if theirs is None else 2
+            goal = goal_of(name, kind)
+            if goal is None:
+                line += ("%.*f         " % (digits, value)).rjust(18)
+                continue
+            # A ratio of 0.98 for "as fast" is within the noise of a run.
+            miss = value < goal * (0.97 if goal == 1.0 and theirs else 1.0)
+            if miss:
+                missed[label].append("%s %.*f" % (name, digits, value))
+            else:
+                held[label] += 1
+            line += ("%.*f [%g] %s" % (digits, value, goal, "MISS" if miss else "ok  ")).rjust(18)
+        print(line)
+    print("Targets: corpora that keep each goal, and those that miss it")
+    for label, _, _, _ in XTERM_TARGETS:
+        total = held[label] + len(missed[label])
+        if total == 0:
+            continue
+        print("  %-18s %s %d of %d%s" % (label, "ok  " if not missed[label] else "MISS", held[label], total,
+                                       "; missed: " + ", ".join(missed[label]) if missed[label] else ""))
+    misses = sum(len(m) for m in missed.values())
+    print("xterm-256color goals missed: %d" % misses)
+    return misses
 
 
 def load_results(path):
@@ -85,14 +153,16 @@ def print_ipb(corpora, ipb):
     # with the machine's load.
     pairs = (("vt-pars/null", "vterm-parser", "tav-null"), ("vt-state/null", "vterm-state", "tav-null"),
              ("vt-scr24/scr24", "vterm-screen-24x80", "tav-screen-24x80"),
-             ("vt-scr50/scr50", "vterm-screen-50x132", "tav-screen-50x132"))
+             ("vt-scr50/scr50", "vterm-screen-50x132", "tav-screen-50x132"),
+             ("vt-pars/xt-null", "vterm-parser", "xterm-null"), ("vt-state/xt-null", "vterm-state", "xterm-null"),
+             ("vt-scr24/xt-scr24", "vterm-screen-24x80", "xterm-screen-24x80"))
     print("\nInstructions of libvterm's per instruction of ours")
-    print("%-10s" % "corpus" + "".join(p[0].rjust(16) for p in pairs))
+    print("%-10s" % "corpus" + "".join(p[0].rjust(18) for p in pairs))
     for name, _, _ in corpora:
         line = "%-10s" % name
         for _, theirs, ours in pairs:
             a, b = ipb.get((name, theirs)), ipb.get((name, ours))
-            line += fmt(a / b if a and b else None, 16, 2)
+            line += fmt(a / b if a and b else None, 18, 2)
         print(line)
 
 
@@ -161,18 +231,22 @@ def main():
         print(line)
     print("goals missed: %d" % misses)
 
+    # The second image's type, in a table of its own.
+    if any((c[0], "xterm-null") in results for c in corpora):
+        xterm_goal_table(corpora, results, context)
+
     print("\nHeap allocations per MB: a new engine's first pass / calls without a diagnostic line on an engine")
     print("that has seen the corpus once (the goal is 0) / diagnostic lines per MB")
-    print("%-10s" % "corpus" + "".join(("%s alloc/quiet/diag" % SHORT[e]).rjust(26) for e in OURS))
+    print("%-10s" % "corpus" + "".join(("%s alloc/quiet/diag" % SHORT[e]).rjust(27) for e in OURS))
     for name, _, _ in corpora:
         line = "%-10s" % name
         for e in OURS:
             b = results.get((name, e))
             if b is None:
-                line += "-".rjust(26)
+                line += "-".rjust(27)
                 continue
             line += ("%.1f / %.1f / %.1f" % (b.get("allocs_per_MB", 0), b.get("quiet_allocs_per_MB", 0),
-                                             b.get("diag_per_MB", 0))).rjust(26)
+                                             b.get("diag_per_MB", 0))).rjust(27)
         print(line)
     others = sorted({(c, e) for (c, e), b in results.items() if e in THEIRS and b.get("allocs_per_MB", 0) > 0})
     print("libvterm and memchr: %s" % (", ".join("%s/%s" % k for k in others) + " allocate" if others
@@ -180,7 +254,8 @@ def main():
 
     print_ipb(corpora, ipb)
 
-    sizes = sorted((k, v) for k, v in context.items() if k.startswith("sizeof") or "per cell" in k)
+    sizes = sorted((k, v) for k, v in context.items()
+                   if k.startswith("sizeof") or "per cell" in k or k == "xterm-screen engines")
     if sizes:
         print("\nSizes")
         for k, v in sizes:

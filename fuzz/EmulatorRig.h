@@ -1,11 +1,14 @@
 // One emulator under test with its terminal, and the checks that hold after
 // every call into it.
 //
-// The emulator is made through the add-on record, by type name, over a
+// The emulator is made through an add-on record, by type name, over a
 // CheckingTerminal that wraps either the host's screen (which keeps the
 // cursor on the screen, so that can be checked) or the recording terminal
 // (which keeps positions as given, so the emulator's arithmetic on them is
-// exercised unclamped).
+// exercised unclamped). The seven types of the first image come from its
+// record; the xterm-256color type from the second image's, made with the
+// terminal extension (alloc_extended, when the terminal behind offers it)
+// or without it (alloc_emulator).
 #ifndef TAV_FUZZ_EMULATOR_RIG_H
 #define TAV_FUZZ_EMULATOR_RIG_H
 
@@ -14,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "CheckingTerminal.h"
 #include "HeapCounter.h"
@@ -26,14 +30,40 @@
 
 namespace tavfuzz {
 
-// The seven emulation types and the level each is made at.
+// The eight emulation types of the two images, the level each is made at,
+// and its profile.
 struct TypeName {
     const char* name;
     int32 level;
+    int32 profile;
 };
-inline const TypeName type_names[7] = {
-    {"XTERM", 0}, {"DEC-VT220", 1}, {"VT220", 1}, {"DEC-VT100", 3}, {"VT100", 3}, {"DEC-VT52", 5}, {"VT52", 5},
+constexpr int type_count = 8;
+constexpr int xterm256_type = 7;  // the second image's one type
+inline const TypeName type_names[type_count] = {
+    {"XTERM", 0, TavVT200::PROFILE_VT}, {"DEC-VT220", 1, TavVT200::PROFILE_VT},
+    {"VT220", 1, TavVT200::PROFILE_VT}, {"DEC-VT100", 3, TavVT200::PROFILE_VT},
+    {"VT100", 3, TavVT200::PROFILE_VT}, {"DEC-VT52", 5, TavVT200::PROFILE_VT},
+    {"VT52", 5, TavVT200::PROFILE_VT},  {"XTERM-256COLOR", 0, TavVT200::PROFILE_XTERM256},
 };
+
+// How the host meets the xterm-256color type: with the extension or
+// without, what it allows, and which colours it tells (one bit of
+// toldColours for every sixteenth of the 259, the rest untold).
+struct HostChoice {
+    bool extension = false;
+    uint32 flags = 0;
+    uint32 toldColours = 0;
+};
+
+// The screen's own extension, once the host's screen offers it.
+template <typename Screen>
+TavTerminalExtension* extensionOf(Screen& screen)
+{
+    if constexpr (std::is_base_of_v<TavTerminalExtension, Screen>)
+        return &screen;
+    else
+        return nullptr;
+}
 
 // What the emulator may hold on the heap: its own object, and the text of
 // its sequence record, capped at MAX_DATA bytes; a record grown by appending
@@ -95,44 +125,42 @@ class Rig {
 public:
     // Over the host's screen when useScreen is true, else over the recording
     // terminal.
-    Rig(int typeIndex, bool useScreen, int32 rows, int32 cols, bool derived = false)
-        : typeIndex(typeIndex), level(type_names[typeIndex].level), derived(derived)
+    Rig(int typeIndex, bool useScreen, int32 rows, int32 cols, bool derived = false, HostChoice host = {})
+        : typeIndex(typeIndex), level(type_names[typeIndex].level), derived(derived), host(host)
     {
         if (useScreen) {
             screen = std::make_unique<TavScreen>(rows, cols);
             screen->SetCellSize(8.0f, 16.0f);
-            check = std::make_unique<CheckingTerminal>(*screen);
+            check = std::make_unique<CheckingTerminal>(*screen, extensionOf(*screen));
             check->boundedScreen = true;
         }
         if (!check) {
             recording = std::make_unique<Recording>();
             recording->setSize(rows, cols);
-            check = std::make_unique<CheckingTerminal>(*recording);
+            tellColours();
+            check = std::make_unique<CheckingTerminal>(*recording, recording.get());
         }
-        check->limits.level = level;
-        check->maxTitle = Command::MAX_DATA;
+        setUp();
         make();
     }
 
     // A rig for comparison: the same type over a terminal in the state that
     // `other`'s terminal is in now (the recording terminal's values copied;
     // a new screen of the same size, which a hard reset must be equal to).
-    Rig(const Rig& other, bool)
-        : typeIndex(other.typeIndex), level(other.level)
+    Rig(const Rig& other, bool) : typeIndex(other.typeIndex), level(other.level), host(other.host)
     {
         if (other.screen) {
             screen = std::make_unique<TavScreen>(other.screen->Rows(), other.screen->Columns());
             screen->SetCellSize(8.0f, 16.0f);
-            check = std::make_unique<CheckingTerminal>(*screen);
+            check = std::make_unique<CheckingTerminal>(*screen, extensionOf(*screen));
             check->boundedScreen = true;
         }
         if (!check) {
             recording = std::make_unique<Recording>(*other.recording);
             recording->clear();
-            check = std::make_unique<CheckingTerminal>(*recording);
+            check = std::make_unique<CheckingTerminal>(*recording, recording.get());
         }
-        check->limits.level = level;
-        check->maxTitle = Command::MAX_DATA;
+        setUp();
         make();
     }
 
@@ -148,12 +176,16 @@ public:
     int typeIndex;
     int32 level;
     bool derived = false;  // a DerivedVT200 instead of the add-on's emulator
+    HostChoice host;
     std::unique_ptr<Recording> recording;
     std::unique_ptr<TavScreen> screen;
     std::unique_ptr<CheckingTerminal> check;
     std::unique_ptr<TavEmulatorInterface> emulator;
 
     bool hasScreen() const { return screen != nullptr; }
+    bool xterm256() const { return type_names[typeIndex].profile == TavVT200::PROFILE_XTERM256; }
+    // The emulator was made with the extension (the terminal offers it).
+    bool extended() const { return check->offerExtension; }
 
     void receive(const uchar* data, size_t len)
     {
@@ -167,8 +199,9 @@ public:
     }
 
     // Sends a message; returns what the emulator answered. Checks that a
-    // handled key or click went out as exactly one sequence and that a
-    // declined one sent nothing.
+    // handled key or click went out as exactly one sequence, any other
+    // message as one at most (a paste as one text, whatever the calls), and
+    // that a declined one sent nothing.
     bool message(BMessage* msg)
     {
         SendContext ctx = SendContext::Other;
@@ -177,11 +210,23 @@ public:
                 case B_KEY_DOWN: ctx = SendContext::Key; break;
                 case B_MOUSE_DOWN: ctx = SendContext::MouseDown; break;
                 case B_MOUSE_UP: ctx = SendContext::MouseUp; break;
+                case B_MOUSE_MOVED: ctx = SendContext::MouseMove; break;
+                case B_MOUSE_WHEEL_CHANGED: ctx = SendContext::Wheel; break;
+                case B_WINDOW_ACTIVATED: ctx = SendContext::Focus; break;
+                case B_PASTE: ctx = SendContext::Paste; break;
                 default: break;
             }
+            const char* text = nullptr;
+            check->limits.text.clear();
+            if (msg->FindString(ctx == SendContext::Paste ? "text" : "bytes", &text) == B_OK && text != nullptr)
+                check->limits.text = text;
+            BPoint where;
+            msg->FindPoint("where", &where);
+            check->aim(where);
         }
         check->context = ctx;
         check->sends = 0;
+        check->pasteSent.clear();
         bool handled;
         {
             HeapScope s;
@@ -192,9 +237,20 @@ public:
         if (ctx == SendContext::Key || ctx == SendContext::MouseDown || ctx == SendContext::MouseUp) {
             if (handled && sends != 1)
                 violation("a handled message sent " + std::to_string(sends) + " sequences");
-            if (!handled && sends != 0)
-                violation("a declined message still sent \"" + showBytes(check->lastSent) + "\"");
+        } else if (ctx == SendContext::Paste) {
+            if (handled && sends > 0) {
+                AnswerLimits limits = check->limits;
+                limits.xterm256 = true;
+                AnswerVerdict verdict = checkAnswer(check->pasteSent, ctx, limits);
+                if (!verdict.ok())
+                    violation("a paste of \"" + showBytes(check->limits.text) + "\" sent \"" +
+                              showBytes(check->pasteSent) + "\": " + verdict.why);
+            }
+        } else if (handled && sends > 1) {
+            violation("a handled message sent " + std::to_string(sends) + " sequences");
         }
+        if (!handled && sends != 0)
+            violation("a declined message still sent \"" + showBytes(check->lastSent) + "\"");
         after("EmulateToRemote(BMessage*)");
         return handled;
     }
@@ -270,19 +326,50 @@ public:
     static inline size_t worstRest = 0;
 
 private:
+    // The checking terminal as the type and the host choice want it.
+    void setUp()
+    {
+        const bool x = xterm256();
+        check->offerExtension = x && host.extension && check->canOffer();
+        check->extensionFlags = host.flags;
+        check->utf8Text = x;
+        check->limits.level = level;
+        check->limits.xterm256 = x;
+        // A title in UTF-8 may hold a replacement character (three bytes)
+        // for every byte of a malformed one.
+        check->maxTitle = x ? 3 * Command::MAX_DATA : Command::MAX_DATA;
+    }
+
+    // The colours the host tells, on the recording terminal.
+    void tellColours()
+    {
+        for (int32 i = 0; i < ToldColors::count; i++) {
+            bool tell = (host.toldColours >> (i % 16) & 1) != 0;
+            recording->colors[i] = tell ? (uint32(i) * 0x010203u + 0x405060u) & 0xffffff : 0xffffffffu;
+        }
+    }
+
     void make()
     {
         liveRigs++;
         TavEmulatorInterface* e;
+        const TypeName& type = type_names[typeIndex];
+        TavTerminalExtension* extension = check->offerExtension ? check.get() : nullptr;
         {
             HeapScope s;
             if (derived)
-                e = new DerivedVT200(*check, level);
+                e = new DerivedVT200(*check, level, type.profile, extension);
+            else if (!xterm256())
+                e = TavVT200::AddonInterface.alloc_emulator(type.name, *check);
+            else if (extension != nullptr)
+                e = TavVT200::XTermAddonInterface.alloc_extended(type.name, *check);
             else
-                e = TavVT200::AddonInterface.alloc_emulator(type_names[typeIndex].name, *check);
+                e = TavVT200::XTermAddonInterface.base.alloc_emulator(type.name, *check);
         }
         if (e == nullptr)
-            violation(std::string("no emulator for the type ") + type_names[typeIndex].name);
+            violation(std::string("no emulator for the type ") + type.name);
+        if (extension != nullptr && check->inUse == 0)
+            violation("an emulator made with the extension does not say it uses it");
         emulator.reset(e);
         after("construction");
     }

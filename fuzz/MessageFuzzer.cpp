@@ -1,21 +1,25 @@
 // Fuzz target: message decoding.
 //
-// Messages with fuzzer-chosen codes (the five the emulator knows and any
+// Messages with fuzzer-chosen codes (the eight the emulators know and any
 // other 32-bit value) and fuzzer-chosen fields go to EmulateToRemote: fields
 // present or missing, of the right type or of another, repeated, with any key
-// code, modifier bits, key text (malformed UTF-8 and embedded NULs included),
-// view position (infinite and not-a-number included) and buttons. Between
-// messages the fuzzer may set the modes that keys and clicks depend on
-// (cursor-key mode, VT52 mode, the three mouse modes) by sending their
-// sequences.
+// code, modifier bits, key or paste text (malformed UTF-8 and embedded NULs
+// included), view position (infinite and not-a-number included), buttons,
+// wheel turns and focus. Between messages the fuzzer may set the modes that
+// keys and clicks depend on (cursor-key mode, VT52 mode, the mouse modes and
+// their encodings, the keypad, focus reports, bracketed paste) by sending
+// their sequences. Any of the eight types, the xterm-256color one with the
+// terminal extension or without.
 //
 // Checked on every message: what the emulator sends is a key sequence for a
-// key, a mouse report for a press or release, and nothing otherwise; a
-// handled message sent exactly one sequence and a declined one none; the
-// sequence is exactly the one the key map, the modifiers and the modes call
-// for (the key's translation and the mouse report worked out independently
-// from the message's fields and the emulator's modes); no code but a key
-// press, a button press or a release is ever handled; and the checks of
+// key, a mouse report for a press, release, motion or wheel, a focus report,
+// the pasted text, and nothing otherwise (AnswerCheck.h); a handled key or
+// click sent exactly one sequence, another message one at most, and a
+// declined one none; for the seven types of the first image the sequence is
+// exactly the one the key map, the modifiers and the modes call for (the
+// key's translation and the mouse report worked out independently from the
+// message's fields and the emulator's modes) and no code but a key press, a
+// button press or a release is ever handled; and the checks of
 // EmulatorRig.h.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -32,13 +36,19 @@ namespace {
 
 // Sequences that set the modes keys and clicks read, and some that change
 // the cursor, so that a report names other cells.
+// clang-format off
 const char* const mode_sequences[] = {
     "\x1b[?1h",    "\x1b[?1l",   "\x1b[?2l",    "\x1b<",       "\x1b[?9h", "\x1b[?1000h", "\x1b[?1001h",
     "\x1b[?1000l", "\x1b[?9l",   "\x1b[?1001l", "\x1b[?9s",    "\x1b[?9r", "\x1b=",       "\x1b>",
     "\x1b[?1s",    "\x1b[?1r",   "\x1b[20h",    "\x1b[20l",    "\x1b[5;7H", "\x1b\x63",
+    // The modes of the xterm-256color type.
+    "\x1b[?1002h", "\x1b[?1003h", "\x1b[?1006h", "\x1b[?1006l", "\x1b[?1004h", "\x1b[?2004h", "\x1b[?2004l",
+    "\x1b[?1049h", "\x1b[?1049l", "\x1b[?1003l", "\x1b[?66h",  "\x1b[?1036h", "\x1b[?1007h", "\x1b[24;250H",
 };
+// clang-format on
 
-const uint32 known_codes[] = {B_KEY_DOWN, B_MOUSE_DOWN, B_MOUSE_MOVED, B_MOUSE_UP, B_VIEW_RESIZED, B_KEY_UP};
+const uint32 known_codes[] = {B_KEY_DOWN, B_MOUSE_DOWN,          B_MOUSE_MOVED,      B_MOUSE_UP, B_VIEW_RESIZED,
+                              B_KEY_UP,   B_MOUSE_WHEEL_CHANGED, B_WINDOW_ACTIVATED, B_PASTE};
 
 float anyFloat(FuzzedDataProvider& fdp)
 {
@@ -56,8 +66,9 @@ float anyFloat(FuzzedDataProvider& fdp)
 // reads, or another, of any of the three types.
 void addField(FuzzedDataProvider& fdp, BMessage& msg)
 {
-    static const char* const names[] = {"key", "bytes", "modifiers", "where", "buttons", "raw_char", ""};
-    const char* name = names[fdp.ConsumeIntegralInRange<int>(0, 6)];
+    static const char* const names[] = {"key",  "bytes",  "modifiers",        "where",    "buttons",
+                                        "text", "active", "be:wheel_delta_y", "raw_char", ""};
+    const char* name = names[fdp.ConsumeIntegralInRange<size_t>(0, std::size(names) - 1)];
     switch (fdp.ConsumeIntegralInRange<int>(0, 2)) {
         case 0: {
             int32 v = fdp.ConsumeBool() ? int32(fdp.ConsumeIntegral<uint8_t>()) : fdp.ConsumeIntegral<int32>();
@@ -191,9 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     heapForgetAll();
     FuzzedDataProvider fdp(data, size);
-    int typeIndex = fdp.ConsumeIntegralInRange<int>(0, 6);
+    int typeIndex = fdp.ConsumeIntegralInRange<int>(0, type_count - 1);
     bool useScreen = fdp.ConsumeBool();
-    Rig rig(typeIndex, useScreen, 24, 80);
+    HostChoice host;
+    if (typeIndex == xterm256_type)
+        host.extension = fdp.ConsumeBool();
+    Rig rig(typeIndex, useScreen, 24, 80, false, host);
+    const bool exact = !rig.xterm256();
     int steps = 0;
     while (fdp.remaining_bytes() > 0 && steps++ < 2000) {
         int what = fdp.ConsumeIntegralInRange<int>(0, 15);
@@ -211,17 +226,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // What the message must send, from its fields and the modes before
         // it (the message changes no mode).
         std::string expected;
-        if (msg.what == B_KEY_DOWN)
+        if (exact && msg.what == B_KEY_DOWN)
             expected = expectedKey(msg, rig.emulator.get());
-        else if (msg.what == B_MOUSE_DOWN || msg.what == B_MOUSE_UP)
+        else if (exact && (msg.what == B_MOUSE_DOWN || msg.what == B_MOUSE_UP))
             expected = expectedClick(msg, rig.emulator.get(), *rig.check);
         rig.check->lastSent.clear();
         bool handled = rig.message(&msg);
         std::string sent = handled ? rig.check->lastSent : std::string();
-        if (sent != expected)
+        if (exact && sent != expected)
             violation("a message with code " + std::to_string(msg.what) + " sent \"" + showBytes(sent) +
                       "\" where \"" + showBytes(expected) + "\" was expected");
-        if (handled && msg.what != B_KEY_DOWN && msg.what != B_MOUSE_DOWN && msg.what != B_MOUSE_UP)
+        // The xterm-256color type also takes motion, the wheel, the focus
+        // and pastes, each when a mode asks for it.
+        bool takes = msg.what == B_KEY_DOWN || msg.what == B_MOUSE_DOWN || msg.what == B_MOUSE_UP;
+        if (!exact)
+            takes = takes || msg.what == B_MOUSE_MOVED || msg.what == B_MOUSE_WHEEL_CHANGED ||
+                    msg.what == B_WINDOW_ACTIVATED || msg.what == B_PASTE;
+        if (handled && !takes)
             violation("a message with code " + std::to_string(msg.what) + " was handled");
         rig.forgetLog();
     }

@@ -2,28 +2,34 @@
 //
 // The input is read from both ends (FuzzedDataProvider): the bytes for the
 // emulator come from the front, the choices from the back. Two choices set
-// the emulation type (all seven), the terminal (the host's screen or the
-// recording terminal), the screen size and the mode:
+// the emulation type (all eight of the two images), the terminal (the host's
+// screen or the recording terminal), the screen size and the mode; for the
+// xterm-256color type also whether the host offers the terminal extension,
+// whether it allows the clipboard to be written and which colours it tells:
 //
 //   interleaved: the front bytes go to the emulator in blocks whose sizes the
-//     fuzzer picks, mixed with key, mouse and resize messages and hard and
-//     soft resets. A "twin" step makes a hard reset and from then on runs a
+//     fuzzer picks, mixed with key, mouse, wheel, focus, paste and resize
+//     messages and hard and soft resets. A "twin" step makes a hard reset and from then on runs a
 //     new emulator over a terminal in the same state beside the old one:
 //     both must make the same calls with the same arguments, and send the
 //     same answers, for everything that follows.
 //   split: the same bytes go to one emulator in fuzzer-sized blocks and to
-//     another in one block; both must end with the same screen and have sent
-//     the same answers, since the parser keeps its state between blocks.
+//     another in one block; both must end with the same screen, have written
+//     the same text and have sent the same answers, since the parser keeps
+//     its state between blocks (a UTF-8 character split between two blocks
+//     included).
 //   derived: the same blocks go to the add-on's emulator, which receives
 //     with direct calls, and to one derived from TavVT200, which receives
 //     through the virtual operations; both must make the same calls.
 //
 // After every call: the cursor is on the screen, everything sent is an
 // answer the emulator may give, the emulator's heap is within its bound,
-// and every diagnostic line is well formed (EmulatorRig.h).
+// every diagnostic line is well formed, and the extension's rules hold
+// (EmulatorRig.h, CheckingTerminal.h).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,27 +111,80 @@ BPoint point(FuzzedDataProvider& fdp)
     }
 }
 
-// Feeds the blocks to one emulator and their concatenation to another;
-// the first difference in what they sent or left on the screen, or "".
-std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int typeIndex, bool useScreen, int32 rows,
-                            int32 cols)
+// The calls of a log that do not depend on where the blocks end: not the
+// text (a run is cut where a block ends), the room insert mode opens for
+// it, the flush at the end of each block, or the questions asked.
+std::string blockFreeCalls(const std::string& log)
 {
-    Rig a(typeIndex, useScreen, rows, cols);
-    Rig b(typeIndex, useScreen, rows, cols);
+    static const char* const dropped[] = {
+        "WriteDisplay(",    "InsertChars(",   "FlushDisplay(",     "ModeFlags(",      "LinefeedString(",
+        "EnterString(",     "GetScreenSize(", "GetCursor(",        "ColumnAt(",       "RowAt(",
+        "GetScrollRegion(", "CurrentStyle(",  "ExtensionVersion(", "ExtensionFlags(", "GetColor(",
+    };
+    std::string out;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find('\n', at);
+        end = end == std::string::npos ? log.size() : end + 1;
+        bool keep = true;
+        for (const char* d : dropped)
+            keep = keep && log.compare(at, strlen(d), d) != 0;
+        if (keep)
+            out.append(log, at, end - at);
+        at = end;
+    }
+    return out;
+}
+
+// Where two texts first differ, with some bytes before and after, as
+// "at N: ...a... / ...b...".
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        i++;
+    size_t from = i > 40 ? i - 40 : 0;
+    return "at " + std::to_string(i) + ": \"" + showBytes(a.substr(from, 80)) + "\" / \"" +
+           showBytes(b.substr(from, 80)) + "\"";
+}
+
+// Feeds the blocks to one emulator and their concatenation to another;
+// the first difference in what they sent, wrote, called or left on the
+// screen, or "".
+std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int typeIndex, bool useScreen, int32 rows,
+                            int32 cols, HostChoice host)
+{
+    Rig a(typeIndex, useScreen, rows, cols, false, host);
+    Rig b(typeIndex, useScreen, rows, cols, false, host);
+    a.check->keepText = true;
+    b.check->keepText = true;
+    a.forgetLog();
+    b.forgetLog();
+    a.check->logging = true;
+    b.check->logging = true;
     std::string all;
     std::string sentA;
+    std::string callsA;
     for (const std::vector<uchar>& block : blocks) {
         all.append(reinterpret_cast<const char*>(block.data()), block.size());
         a.receive(block.data(), block.size());
-        if (a.recording) {
+        callsA += blockFreeCalls(a.check->log);
+        if (a.recording)
             sentA += a.recording->sent;
-            a.forgetLog();
-        }
+        a.forgetLog();
     }
     b.receive(reinterpret_cast<const uchar*>(all.data()), all.size());
+    std::string callsB = blockFreeCalls(b.check->log);
     if (a.recording && sentA != b.recording->sent)
-        return "split blocks sent \"" + showBytes(sentA) + "\" but one block sent \"" + showBytes(b.recording->sent) +
-               "\"";
+        return "split blocks and one block send different answers, " + firstDifference(sentA, b.recording->sent);
+    // In insert mode the emulator breaks the text where it counts the right
+    // margin to fall, from the terminal's cursor when a block begins: the
+    // recording terminal leaves its cursor where it was set, so there only
+    // the answers tell, and on the screen the screen does.
+    const bool inserted = a.check->insertions != 0 || b.check->insertions != 0;
+    if (!inserted && a.check->text != b.check->text)
+        return "split blocks and one block write different text, " + firstDifference(a.check->text, b.check->text);
+    if (!inserted && callsA != callsB)
+        return "split blocks and one block make different calls, " + firstDifference(callsA, callsB);
     if (a.screen) {
         TavScreen& sa = *a.screen;
         TavScreen& sb = *b.screen;
@@ -144,24 +203,24 @@ std::string splitDifference(const std::vector<std::vector<uchar>>& blocks, int t
     return "";
 }
 
-void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+void runSplit(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols, HostChoice host)
 {
     std::vector<std::vector<uchar>> blocks;
     while (fdp.remaining_bytes() > 0) {
         size_t n = fdp.ConsumeIntegralInRange<size_t>(0, 40);
         blocks.push_back(fdp.ConsumeBytes<uchar>(n));
     }
-    std::string why = splitDifference(blocks, typeIndex, useScreen, rows, cols);
+    std::string why = splitDifference(blocks, typeIndex, useScreen, rows, cols, host);
     if (!why.empty())
         violation(why);
 }
 
 // The same blocks to the add-on's emulator and to one derived from it, which
 // receives through the virtual operations: every call must be the same.
-void runDerived(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+void runDerived(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols, HostChoice host)
 {
-    Rig a(typeIndex, useScreen, rows, cols);
-    Rig b(typeIndex, useScreen, rows, cols, true);
+    Rig a(typeIndex, useScreen, rows, cols, false, host);
+    Rig b(typeIndex, useScreen, rows, cols, true, host);
     a.forgetLog();
     b.forgetLog();
     a.check->logging = true;
@@ -181,9 +240,9 @@ void runDerived(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 ro
     }
 }
 
-void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols)
+void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int32 rows, int32 cols, HostChoice host)
 {
-    Rig a(typeIndex, useScreen, rows, cols);
+    Rig a(typeIndex, useScreen, rows, cols, false, host);
     std::unique_ptr<Rig> twin;
     int steps = 0;
     auto forBoth = [&](auto&& step) {
@@ -267,6 +326,30 @@ void runInterleaved(FuzzedDataProvider& fdp, int typeIndex, bool useScreen, int3
                 if (r.message(nullptr))
                     violation("a null message was handled");
             });
+        } else if (op < 220) {
+            // The messages of today's programs: the wheel, the focus, a
+            // paste (which only the xterm-256color type takes).
+            BMessage msg(op < 216 ? B_MOUSE_WHEEL_CHANGED : op < 218 ? B_WINDOW_ACTIVATED : B_PASTE);
+            what = op < 216 ? "wheel" : op < 218 ? "focus" : "paste";
+            if (op < 216) {
+                msg.AddInt32("be:wheel_delta_y", op < 214 ? -1 : int32(fdp.ConsumeIntegral<int8_t>()));
+                msg.AddPoint("where", point(fdp));
+                msg.AddInt32("modifiers", fdp.ConsumeIntegral<uint8_t>());
+            } else if (op < 218) {
+                msg.AddInt32("active", op & 1);
+            } else {
+                std::string text = fdp.ConsumeBytesAsString(fdp.ConsumeIntegralInRange<size_t>(0, 64));
+                msg.AddString("text", text.c_str());
+            }
+            bool results[2];
+            int i = 0;
+            forBoth([&](Rig& r) {
+                BMessage copy = msg;
+                results[i++] = r.message(&copy);
+            });
+            if (twin && results[0] != results[1])
+                violation(std::string("after a hard reset a ") + what +
+                          " is handled differently than by a new emulator");
         } else {
             // One byte alone: the pump's one-byte path.
             std::vector<uchar> one = fdp.ConsumeBytes<uchar>(1);
@@ -296,15 +379,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzedDataProvider fdp(data, size);
     uint8_t c1 = fdp.ConsumeIntegral<uint8_t>();
     uint8_t c2 = fdp.ConsumeIntegral<uint8_t>();
+    // c1 below 224: one of the seven types of the first image and the
+    // terminal; from 224 the xterm-256color type, its terminal and the host.
     int typeIndex = c1 % 7;
     bool useScreen = (c1 / 7) % 2 == 0;
+    HostChoice host;
+    if (c1 >= 224) {
+        static const uint32 told[4] = {0, 0xffff, 0x5555, 0x0101};
+        typeIndex = xterm256_type;
+        useScreen = (c1 & 1) == 0;
+        host.extension = (c1 & 2) == 0;
+        host.flags = c1 & 4 ? TavTerminalExtension::ALLOW_CLIPBOARD_WRITE : 0;
+        host.toldColours = told[(c1 >> 3) & 3];
+    }
     const int32* sz = sizes[c2 % 8];
     int mode = (c2 / 8) % 8;
     if (mode == 7)
-        runSplit(fdp, typeIndex, useScreen, sz[0], sz[1]);
+        runSplit(fdp, typeIndex, useScreen, sz[0], sz[1], host);
     else if (mode == 6)
-        runDerived(fdp, typeIndex, useScreen, sz[0], sz[1]);
+        runDerived(fdp, typeIndex, useScreen, sz[0], sz[1], host);
     else
-        runInterleaved(fdp, typeIndex, useScreen, sz[0], sz[1]);
+        runInterleaved(fdp, typeIndex, useScreen, sz[0], sz[1], host);
     return 0;
 }

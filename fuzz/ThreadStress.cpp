@@ -5,8 +5,10 @@
 // emulator per thread (one per window), and the only thing built for several
 // threads is the reference count of a shared string record. This program
 // holds it to that:
-//   - every thread runs its own emulators of all seven types over their own
-//     terminals, fed the same bytes (the captured sessions and hostile
+//   - every thread runs its own emulators of all eight types of the two
+//     images over their own terminals (the xterm-256color type over the
+//     host's screen, and with the terminal extension in use over a terminal
+//     that offers it), fed the same bytes (the captured sessions and hostile
 //     sequences), keys, clicks and resets; since nothing is shared, every
 //     thread must end with the same screens and the same answers;
 //   - the threads copy, assign, append to and drop copies of one shared
@@ -29,6 +31,8 @@
 #include <vector>
 
 #include "AnswerCheck.h"
+#include "EmulatorRig.h"
+#include "bench/NullTerminal.h"
 #include "host/TavScreen.h"
 #include "platform/Debug.h"
 #include "platform/InterfaceDefs.h"
@@ -39,7 +43,25 @@
 
 namespace {
 
-const char* const type_names[7] = {"XTERM", "DEC-VT220", "VT220", "DEC-VT100", "VT100", "DEC-VT52", "VT52"};
+using tavfuzz::type_count;
+using tavfuzz::type_names;
+using tavfuzz::xterm256_type;
+
+// The runs of each round: every type over the host's screen, then the
+// xterm-256color type over a terminal whose extension it uses.
+constexpr int run_count = type_count + 1;
+constexpr int extended_run = type_count;
+
+// The null terminal, keeping what is sent.
+class SendingNull final : public tavbench::NullTerminal {
+public:
+    using NullTerminal::NullTerminal;
+    void SendToRemote(const uchar* data, size_t len) override
+    {
+        sent->append(reinterpret_cast<const char*>(data), len);
+    }
+    std::string* sent = nullptr;
+};
 
 std::atomic<long> debugLines{0};
 
@@ -75,7 +97,7 @@ struct Outcome {
     std::string screen;
 };
 
-Outcome runOne(int type, const std::string& input, int round)
+Outcome runOne(int run, const std::string& input, int round)
 {
     Outcome out;
     struct Remote final : TavScreen::Remote {
@@ -85,10 +107,23 @@ Outcome runOne(int type, const std::string& input, int round)
     remote.sent = &out.sent;
     TavScreen screen(24, 80);
     screen.SetRemote(&remote);
+    SendingNull null(24, 80);
+    null.sent = &out.sent;
     TavTerminalInterface& terminal = screen;
-    TavEmulatorInterface* e = TavVT200::AddonInterface.alloc_emulator(type_names[type], terminal);
+    const int type = run == extended_run ? xterm256_type : run;
+    const char* name = type_names[type].name;
+    const EmulatorAddonExtended& xterm = TavVT200::XTermAddonInterface;
+    TavEmulatorInterface* e = nullptr;
+    if (run == extended_run)
+        e = xterm.alloc_extended(name, null);
+    else if (type != xterm256_type)
+        e = TavVT200::AddonInterface.alloc_emulator(name, terminal);
+    else if (TavTerminalExtension* extension = tavfuzz::extensionOf(screen))
+        e = xterm.alloc_extended(name, *extension);
+    else
+        e = xterm.base.alloc_emulator(name, terminal);
     if (e == nullptr) {
-        fprintf(stderr, "no emulator for %s\n", type_names[type]);
+        fprintf(stderr, "no emulator for %s\n", name);
         exit(1);
     }
     size_t pos = 0;
@@ -114,6 +149,10 @@ Outcome runOne(int type, const std::string& input, int round)
         for (int32 c = 0; c < screen.Columns(); c++)
             out.screen += std::to_string(screen.Row(r)[c].ch) + ",";
     out.screen += std::to_string(screen.CursorRow()) + ":" + std::to_string(screen.CursorColumn());
+    int32 row = 0;
+    int32 col = 0;
+    null.GetCursor(&row, &col);
+    out.screen += ";" + std::to_string(row) + ":" + std::to_string(col);
     return out;
 }
 
@@ -207,8 +246,8 @@ int main(int argc, char** argv)
         pool.emplace_back([&, t] {
             for (int round = 0; round < rounds; round++) {
                 std::vector<Outcome> results;
-                for (int type = 0; type < 7; type++) {
-                    results.push_back(runOne(type, input, round));
+                for (int run = 0; run < run_count; run++) {
+                    results.push_back(runOne(run, input, round));
                     stringWork(t, queues[size_t(t)], queues[size_t((t + 1) % threads)], 200);
                 }
                 if (round == 0)
@@ -225,14 +264,16 @@ int main(int argc, char** argv)
         }
     }
     for (int t = 1; t < threads; t++)
-        for (int type = 0; type < 7; type++)
-            if (outcomes[size_t(t)][size_t(type)].sent != outcomes[0][size_t(type)].sent ||
-                outcomes[size_t(t)][size_t(type)].screen != outcomes[0][size_t(type)].screen)
+        for (int run = 0; run < run_count; run++)
+            if (outcomes[size_t(t)][size_t(run)].sent != outcomes[0][size_t(run)].sent ||
+                outcomes[size_t(t)][size_t(run)].screen != outcomes[0][size_t(run)].screen)
                 fail(std::string("the same input gave another result on thread ") + std::to_string(t) + " for " +
-                     type_names[type]);
+                     (run == extended_run ? "XTERM-256COLOR with the extension" : type_names[run].name));
     if (sharedString.RefCount() != 1)
         fail("the shared record has " + std::to_string(sharedString.RefCount()) + " holders after all threads ended");
-    printf("ThreadStress: %d threads x %d rounds x 7 types, %zu input bytes each, %ld diagnostic lines, %s\n", threads,
-           rounds, input.size(), debugLines.load(), failures.load() ? "FAILED" : "ok");
+    printf(
+        "ThreadStress: %d threads x %d rounds x %d emulators (8 types, one of them twice), %zu input bytes each, "
+        "%ld diagnostic lines, %s\n",
+        threads, rounds, run_count, input.size(), debugLines.load(), failures.load() ? "FAILED" : "ok");
     return failures.load() ? 1 : 0;
 }

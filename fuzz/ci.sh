@@ -34,13 +34,24 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:symbolize=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 known=$(grep -v '^#' fuzz/known/ids 2>/dev/null | tr '\n' ' ')
 
+echo "== fuzz: the answer check on its cases"
+"$bin/AnswerCheckCases" || fail "AnswerCheckCases"
+
 # Known faults: each input must still show its fault (else it was fixed and
-# belongs in fuzz/regressions/); this is reported, not failed.
+# belongs in fuzz/regressions/); this is reported, not failed. An input is
+# named after its fault (the id, or the id and a suffix); the other known
+# faults stay waived for it, so that it shows its own.
 for f in fuzz/known/*/*; do
     [ -f "$f" ] || continue
     name=$(basename "$(dirname "$f")")
     target=$(fuzz_target_name "$name") || continue
-    if TAV_FUZZ_KNOWN= "$bin/$target" "$f" >"$work/known.log" 2>&1; then
+    own=
+    for id in $known; do
+        case $(basename "$f") in "$id" | "$id"-*) [ ${#id} -gt ${#own} ] && own=$id ;; esac
+    done
+    others=
+    for id in $known; do [ "$id" != "$own" ] && others="$others $id"; done
+    if TAV_FUZZ_KNOWN="$others" "$bin/$target" "$f" >"$work/known.log" 2>&1; then
         echo "== fuzz: FIXED: $f passes now; move it to fuzz/regressions/$name/ and drop its name from fuzz/known/ids"
     else
         echo "== fuzz: still open: $f ($(grep -m1 -oE 'INVARIANT VIOLATED: .*|runtime error: .*|ERROR: [A-Za-z]+: [a-z-]+' "$work/known.log" | cut -c1-120))"

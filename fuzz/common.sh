@@ -44,7 +44,7 @@ fuzz_build() {
     case $mode in
         fuzz)
             dir=$fuzz_build_root/fuzz
-            targets=("${fuzz_targets[@]}")
+            targets=("${fuzz_targets[@]}" AnswerCheckCases)
             # Every library is instrumented for coverage, not only the
             # targets, and built with both sanitizers (TAV_SANITIZE).
             flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_SANITIZE=ON

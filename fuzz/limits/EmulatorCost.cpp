@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "EmulatorRig.h"
 #include "bench/NullTerminal.h"
 #include "limits/Measure.h"
 #include "platform/Debug.h"
@@ -25,7 +26,15 @@ namespace {
 
 void quiet(const char*, void*) {}
 
-const char* const type_names[7] = {"XTERM", "DEC-VT220", "VT220", "DEC-VT100", "VT100", "DEC-VT52", "VT52"};
+// The eight types of the two images in turn, the xterm-256color one made
+// with the extension, which the null terminal offers.
+TavEmulatorInterface* make(long i, tavbench::NullTerminal& terminal)
+{
+    const tavfuzz::TypeName& type = tavfuzz::type_names[i % tavfuzz::type_count];
+    if (type.profile == TavVT200::PROFILE_XTERM256)
+        return TavVT200::XTermAddonInterface.alloc_extended(type.name, terminal);
+    return TavVT200::AddonInterface.alloc_emulator(type.name, terminal);
+}
 
 }  // namespace
 
@@ -51,7 +60,7 @@ int main(int argc, char** argv)
     size_t heap0 = heapInUse();
     long rss0 = residentKiB();
     for (long i = 0; i < count; i++)
-        emulators.push_back(TavVT200::AddonInterface.alloc_emulator(type_names[i % 7], terminal));
+        emulators.push_back(make(i, terminal));
     size_t heap1 = heapInUse();
     long rss1 = residentKiB();
 
@@ -79,7 +88,7 @@ int main(int argc, char** argv)
 
     auto per = [count](size_t a, size_t b) { return double(long(b) - long(a)) / double(count); };
     auto perKiB = [count](long a, long b) { return double(b - a) * 1024.0 / double(count); };
-    printf("EmulatorCost: %ld emulators (the seven types in turn) in one process\n", count);
+    printf("EmulatorCost: %ld emulators (the eight types of the two images in turn) in one process\n", count);
     printf("object: sizeof(TavVT200) = %zu bytes (Command %zu, MAX_DATA %d)\n", sizeof(TavVT200), sizeof(Command),
            int(Command::MAX_DATA));
     printf("new:                 heap %8.0f B each, resident %8.0f B each\n", per(heap0, heap1), perKiB(rss0, rss1));

@@ -2,17 +2,20 @@
 //
 // A remote program can send anything, for as long as it likes: a control
 // string that never ends, a control sequence with endless parameters or
-// intermediates, numbers far beyond 32 bits, ESC after ESC, random bytes.
-// The emulator must take all of it with its memory flat. This program sends
-// SIZE MiB (1024 by default) through a single emulator, in eight phases of
-// equal length, in 64 KiB blocks, and prints the process's resident memory
-// and heap in use as it goes, then the growth after the first phase settled.
+// intermediates, numbers far beyond 32 bits, ESC after ESC, malformed UTF-8,
+// random bytes. The emulator must take all of it with its memory flat. This
+// program sends SIZE MiB (1024 by default) through a single emulator, in
+// twelve phases of equal length, in 64 KiB blocks, and prints the process's
+// resident memory and heap in use as it goes, then the growth after the
+// first phase settled.
 //
-//     HostileInput [MIB [TYPE [screen|null]]]
+//     HostileInput [MIB [TYPE [screen|null [extension|base]]]]
 //
-// TYPE is an emulation type name (XTERM by default). The terminal is the
-// host's screen ("screen"), or a terminal that only keeps what the emulator
-// reads back ("null").
+// TYPE is an emulation type name of either image (XTERM by default). The
+// terminal is the host's screen ("screen"), or a terminal that only keeps
+// what the emulator reads back ("null"). The xterm-256color type is made
+// with the terminal extension ("extension", the default) when the terminal
+// offers it, or without it ("base").
 #include <malloc.h>
 
 #include <chrono>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "EmulatorRig.h"
 #include "bench/NullTerminal.h"
 #include "host/TavScreen.h"
 #include "limits/Measure.h"
@@ -146,6 +150,60 @@ private:
     uint32 counter = 0;
 };
 
+// UTF-8 as a hostile sender writes it: characters of every length, cut
+// short, lone continuation bytes, overlong forms, surrogates, values past
+// U+10FFFF, and C1 controls in their two-byte form, among text.
+class BrokenUtf8 final : public Phase {
+public:
+    const char* name() const override { return "malformed UTF-8"; }
+    void fill(std::string& block, size_t n) override
+    {
+        // clang-format off
+        static const char* const pieces[] = {
+            "\xc3\xa9",         "\xe2\x94\x90",     "\xf0\x9f\x98\x80", "\xc3",   "\xe2\x94",  "\xf0\x9f\x98",
+            "\x80",             "\x9b",             "\xbf\xbf",         "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80",
+            "\xf4\x90\x80\x80", "\xc2\x9b",         "\xc2\x90",         "\xff",     "\xfe",       "text ",
+        };
+        // clang-format on
+        while (block.size() < n)
+            block += pieces[counter++ % 18];
+    }
+
+private:
+    uint32 counter = 0;
+};
+
+// The sequences of today's programs with the largest numbers: rectangles,
+// margins, colours, repeats and the reports that answer them.
+class HugeModern final : public Phase {
+public:
+    const char* name() const override { return "rectangles and reports"; }
+    void fill(std::string& block, size_t n) override
+    {
+        static const char* const pieces[] = {
+            "\x1b[2147483647;2147483647;2147483647;2147483647;2147483647$x",
+            "\x1b[2147483647;2147483647;2147483647;2147483647$z",
+            "\x1b[2147483647;2147483647;2147483647;2147483647${",
+            "\x1b[1;1;2147483647;2147483647;1;2147483647;2147483647;1$v",
+            "\x1b[?69h\x1b[2147483647;1s\x1b[1;2147483647s\x1b[6n",
+            "\x1b[38:2::4294967295:4294967295:4294967295;48;5;99999;58:5:256m",
+            "x\x1b[2147483647b",
+            "\x1b[?2147483647$p\x1b[2147483647$p",
+            "\x1bP$qm\x1b\\\x1bP$qr\x1b\\\x1bP$q\"p\x1b\\\x1bP$qxyz\x1b\\",
+            "\x1b]4;255;?\x1b\\\x1b]4;2147483647;?\x07\x1b]10;?\x07\x1b]11;?;?\x1b\\",
+            "\x1b]52;c;?\x07\x1b]8;id=x;http://x/\x1b\\\x1b]8;;\x1b\\",
+            "\x1b[>q\x1b[c\x1b[>c\x1b[=c\x1b[21t\x1b[?6n",
+            "\x1b[?1049h\x1b[?1049l\x1b[?1047h\x1b[?1048h\x1b[?1047l\x1b[?1048l",
+            "\x1b(0lqk\x1b)A\x0exy\x0f\x1b*<\x1bn\x1bo\x1bN`\x1bOa\x1b(B",
+        };
+        while (block.size() < n)
+            block += pieces[counter++ % 14];
+    }
+
+private:
+    uint32 counter = 0;
+};
+
 class RandomBytes final : public Phase {
 public:
     const char* name() const override { return "random bytes"; }
@@ -170,37 +228,60 @@ int main(int argc, char** argv)
     long mib = argc > 1 ? atol(argv[1]) : 1024;
     const char* type = argc > 2 ? argv[2] : "XTERM";
     bool useScreen = !(argc > 3 && strcmp(argv[3], "null") == 0);
+    bool withExtension = !(argc > 4 && strcmp(argv[4], "base") == 0);
     _set_debug_sink(countLine, nullptr, nullptr);
 
     tavbench::NullTerminal null(24, 80);
     TavTerminalInterface* terminal = &null;
+    TavTerminalExtension* extension = &null;
     std::unique_ptr<TavScreen> screen;
     if (useScreen) {
         screen = std::make_unique<TavScreen>(24, 80);
         terminal = screen.get();
+        extension = tavfuzz::extensionOf(*screen);
     }
-    std::unique_ptr<TavEmulatorInterface> emulator(TavVT200::AddonInterface.alloc_emulator(type, *terminal));
+    const EmulatorAddonExtended& xterm = TavVT200::XTermAddonInterface;
+    const bool modern = strcmp(type, xterm.base.emulation_type(0)->name) == 0;
+    withExtension = modern && withExtension && extension != nullptr;
+    TavEmulatorInterface* made = nullptr;
+    if (!modern)
+        made = TavVT200::AddonInterface.alloc_emulator(type, *terminal);
+    else if (withExtension)
+        made = xterm.alloc_extended(type, *extension);
+    else
+        made = xterm.base.alloc_emulator(type, *terminal);
+    std::unique_ptr<TavEmulatorInterface> emulator(made);
     if (!emulator) {
         fprintf(stderr, "HostileInput: no emulation type %s\n", type);
         return 2;
     }
 
+    // The xterm-256color type reads 0x9f as a byte of UTF-8, so its APC
+    // opens in the 7-bit form.
     std::vector<std::unique_ptr<Phase>> phases;
     phases.emplace_back(new EndlessString("endless OSC text", "\x1b]0;"));
     phases.emplace_back(new EndlessString("endless DCS text", "\x1bP1$q"));
-    phases.emplace_back(new EndlessString("endless APC text", "\x9f"));
+    phases.emplace_back(new EndlessString("endless APC text", modern ? "\x1b_" : "\x9f"));
+    phases.emplace_back(new EndlessString("endless OSC 8 link", "\x1b]8;;"));
+    phases.emplace_back(new EndlessString("endless OSC 52 data", "\x1b]52;c;"));
     phases.emplace_back(new EndlessParameters);
     phases.emplace_back(new HugeNumbers);
+    phases.emplace_back(new HugeModern);
     phases.emplace_back(new EscChains);
     phases.emplace_back(new EndlessIntermediates);
+    phases.emplace_back(new BrokenUtf8);
     phases.emplace_back(new RandomBytes);
 
     const size_t total = size_t(mib) << 20;
     const size_t per_phase = total / phases.size();
     const size_t block_size = 64 << 10;
     const size_t sample = 16 << 20;
-    printf("HostileInput: %ld MiB through one %s emulator over %s, %zu-byte blocks\n", mib, type,
-           useScreen ? "the host's screen" : "a null terminal", block_size);
+    printf("HostileInput: %ld MiB through one %s emulator over %s%s, %zu-byte blocks\n", mib, type,
+           useScreen ? "the host's screen" : "a null terminal",
+           !modern         ? ""
+           : withExtension ? " with the extension"
+                           : " without the extension",
+           block_size);
     printf("%-26s %12s %12s %12s %12s\n", "phase", "RSS start", "RSS max", "heap start", "heap max");
 
     long baseRss = -1;

@@ -1,7 +1,9 @@
 // Loads an add-on image the way a host does and drives one emulator of each
 // type a little, as a separate program run with a clean environment: it
 // proves that the image (and the platform library it needs) can be found
-// and loaded without any library path.
+// and loaded without any library path. The first image's record (of
+// interface version 1) lists seven types; the second's (an extended record)
+// one, which is also made with the terminal extension.
 //
 //     tav_vt200_image_load IMAGE [PLATFORM-DIR]
 //
@@ -62,10 +64,15 @@ int main(int argc, char** argv)
     auto entry = reinterpret_cast<GetEmulatorAddonFunc>(dlsym(handle, TAV_EMULATOR_ADDON_ENTRY));
     check(entry != nullptr, "GetEmulatorAddon is exported");
     const EmulatorAddon* addon = entry != nullptr ? entry() : nullptr;
-    check(addon != nullptr && addon->interface_version == TAV_EMULATOR_INTERFACE_VERSION, "the add-on record");
+    const bool extended = addon != nullptr && addon->interface_version == TAV_EMULATOR_INTERFACE_EXTENDED;
+    check(addon != nullptr && (addon->interface_version == TAV_EMULATOR_INTERFACE_VERSION || extended),
+          "the add-on record");
     if (addon != nullptr) {
         const int32 count = addon->count_emulations();
-        check(count == 7, "seven emulation types");
+        if (extended)
+            check(count == 1, "one emulation type");
+        else
+            check(count == 7, "seven emulation types");
         for (int32 i = 0; i < count; i++) {
             const char* name = addon->emulation_type(i)->name;
             tavtest::RecordingTerminal term;
@@ -77,6 +84,20 @@ int main(int argc, char** argv)
             emu->EmulateToTTY(request, sizeof request - 1);
             check(term.sent == "\x1b[0n", std::string(name) + " answers a status request");
             delete emu;
+            if (!extended)
+                continue;
+            // The same type for a terminal that offers the extension, which
+            // it says it uses while it lives.
+            const EmulatorAddonExtended* record = reinterpret_cast<const EmulatorAddonExtended*>(addon);
+            tavtest::RecordingTerminal host;
+            emu = record->alloc_extended(name, host);
+            check(emu != nullptr && host.inUse == 1, std::string("an emulator for ") + name + " with the extension");
+            if (emu == nullptr)
+                continue;
+            emu->EmulateToTTY(request, sizeof request - 1);
+            check(host.sent == "\x1b[0n", std::string(name) + " with the extension answers a status request");
+            delete emu;
+            check(host.inUse == 0, std::string(name) + " lets go of the extension");
         }
     }
     dl_iterate_phdr(findPlatform, nullptr);
