@@ -309,9 +309,11 @@ TEST(Tmux, VimShowsWideCharactersAndGivesBackTheScreen)
     s.Line("echo before vim");
     ASSERT_TRUE(s.WaitForRow("before vim")) << s.Text();
     s.Line("vim -u NONE -i NONE -n -N wide.txt");
-    ASSERT_TRUE(s.WaitForRow("中文 漢字|end")) << s.Text();
+    // vim's message about the file is the last it draws.
+    ASSERT_TRUE(s.WaitFor([&] { return s.LastRow().rfind("\"wide.txt\" 2L, 29B", 0) == 0; })) << s.Text();
     std::vector<std::string> editing = s.Screen();
     EXPECT_EQ(editing[0], "plain line");
+    EXPECT_EQ(editing[1], "中文 漢字|end");
     EXPECT_EQ(editing[2], "~");
     // Each wide character takes two columns: the line's last character is
     // in column 12.
