@@ -1,8 +1,9 @@
 #!/bin/sh
 # Writes demo.vt, a short stream for a 24x80 xterm that shows colours,
-# renditions, a scrolling region and line editing, and demo.html, its
-# screen as tavterm draws it:
+# renditions, a scrolling region and line editing, and demo.html and
+# demo.svg, its screen as tavterm draws it:
 #     ./tavterm replay --format html examples/demo.vt
+#     ./tavterm replay --format svg examples/demo.vt
 cd "$(dirname "$0")"
 e=$(printf '\033')
 {
@@ -37,4 +38,5 @@ e=$(printf '\033')
 } > demo.vt
 if [ -x ../tavterm ]; then
     ../tavterm replay --format html demo.vt > demo.html
+    ../tavterm replay --format svg demo.vt > demo.svg
 fi

@@ -61,6 +61,16 @@ bool isSavedCursorDifference(const std::string& a, const std::string& b)
     return restore && knownFault("reset-keeps-saved-cursor");
 }
 
+// A cell whose pen is in the screen's table holds the pen's index there,
+// which depends on the pens the screen met before; two screens agree when
+// the character and the pen itself do.
+bool sameCell(const TavScreen& sa, const TavScreen& sb, const TavCell& a, const TavCell& b)
+{
+    if (a == b)
+        return true;
+    return a.ch == b.ch && sa.CellPen(a) == sb.CellPen(b);
+}
+
 // Compares two rigs after the same step; aborts with both logs on a
 // difference. False when the difference is a waived known fault and the
 // input is to be abandoned.
@@ -83,7 +93,7 @@ bool compareTwins(Rig& a, Rig& b, const char* step, bool screens)
                     sa.CursorColumn() == sb.CursorColumn();
         for (int32 r = 0; same && r < sa.Rows(); r++)
             for (int32 c = 0; same && c < sa.Columns(); c++)
-                same = sa.Row(r)[c] == sb.Row(r)[c];
+                same = sameCell(sa, sb, sa.Row(r)[c], sb.Row(r)[c]);
         if (!same)
             violation(std::string("after a hard reset the screen differs from a new emulator's (") + step + ")");
     }

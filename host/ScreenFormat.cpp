@@ -1,114 +1,190 @@
 #include "host/ScreenFormat.h"
 
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
+#include "host/CellLook.h"
+#include "host/PenTable.h"
 #include "host/TavScreen.h"
+
+using looks::Rendition;
+using looks::Row;
 
 namespace {
 
-constexpr uint8 kStyleMask = TavTerminalInterface::STYLE_INVERSE | TavTerminalInterface::STYLE_BOLD |
-                             TavTerminalInterface::STYLE_BLINK | TavTerminalInterface::STYLE_UNDERLINE;
+// clang-format off
+const struct {
+    const char* name;
+    ScreenFormat format;
+} format_names[] = {
+    {"text",  ScreenFormat::Text},
+    {"attrs", ScreenFormat::Attrs},
+    {"ansi",  ScreenFormat::Ansi},
+    {"html",  ScreenFormat::Html},
+    {"svg",   ScreenFormat::Svg},
+};
 
-bool reverseScreen(const TavScreen& screen)
-{
-    return (screen.ModeFlags() & TavTerminalInterface::MODE_REVERSE_SCREEN) != 0;
-}
+// The attrs format's letters (as the 8-bit types have always shown them)
+// and words for the attribute bits, in the order they are listed.
+const struct {
+    uint32 bit;
+    const char* letter;
+} attribute_letters[] = {
+    {TavPen::INVERSE,   "i"},
+    {TavPen::BOLD,      "b"},
+    {TavPen::BLINK,     "k"},
+    {TavPen::UNDERLINE, "u"},
+};
+const struct {
+    uint32 bit;
+    const char* word;
+} attribute_words[] = {
+    {TavPen::FAINT,     "faint"},
+    {TavPen::ITALIC,    "italic"},
+    {TavPen::INVISIBLE, "invisible"},
+    {TavPen::STRIKE,    "strike"},
+    {TavPen::OVERLINE,  "overline"},
+    {TavPen::PROTECTED, "protected"},
+};
+// By underline style; single is the letter u alone.
+const char* const underline_words[8] = {
+    "", "", "u:double", "u:curly", "u:dotted", "u:dashed", "u:6", "u:7",
+};
 
-bool cursorShown(const TavScreen& screen)
-{
-    return (screen.ModeFlags() & TavTerminalInterface::MODE_CURSOR_HIDDEN) == 0;
-}
-
-bool plainCell(const TavCell& cell)
-{
-    return (cell.style & kStyleMask) == 0 && cell.fg == 0 && cell.bg == 0;
-}
-
-bool sameRendition(const TavCell& a, const TavCell& b)
-{
-    return (a.style & kStyleMask) == (b.style & kStyleMask) && a.fg == b.fg && a.bg == b.bg;
-}
-
-// Number of cells of a row up to the last one that shows something.
-int32 usedLength(const TavCell* row, int32 cols, bool keepAttributes)
-{
-    int32 n = cols;
-    while (n > 0 && row[n - 1].ch == ' ' && (!keepAttributes || plainCell(row[n - 1])))
-        n--;
-    return n;
-}
-
-void appendRowText(std::string& out, const TavScreen& screen, const TavCell* row, int32 n)
-{
-    for (int32 c = 0; c < n; c++)
-        screen.AppendCellText(out, row[c]);
-}
-
-// A row's cells with the pens from the screen's table as the nearest ones
-// that fit in a cell, so that the style and colour fields read true.
-std::vector<TavCell> looks(const TavScreen& screen, int32 r)
-{
-    const TavCell* row = screen.Row(r);
-    std::vector<TavCell> out(row, row + screen.Columns());
-    for (TavCell& cell : out)
-        cell = screen.PackedLook(cell);
-    return out;
-}
+// The SGR parameters of the attribute bits, in the order they are written,
+// and of the underline styles (NONE and SINGLE: 4 alone).
+const struct {
+    uint32 bit;
+    const char* sgr;
+} attribute_sgr[] = {
+    {TavPen::BOLD,      ";1"},
+    {TavPen::FAINT,     ";2"},
+    {TavPen::ITALIC,    ";3"},
+    {TavPen::UNDERLINE, ";4"},
+    {TavPen::BLINK,     ";5"},
+    {TavPen::INVERSE,   ";7"},
+    {TavPen::INVISIBLE, ";8"},
+    {TavPen::STRIKE,    ";9"},
+    {TavPen::OVERLINE,  ";53"},
+};
+const char* const underline_sgr[8] = {
+    ";4", ";4", ";21", ";4:3", ";4:4", ";4:5", ";4", ";4",
+};
+// clang-format on
 
 void appendCursor(std::string& out, const TavScreen& screen)
 {
     out += "cursor " + std::to_string(screen.CursorRow()) + " " + std::to_string(screen.CursorColumn()) + "\n";
 }
 
-std::string renditionCode(const TavCell& cell)
+void appendRowText(std::string& out, const TavScreen& screen, const TavCell* cells, int32 n)
 {
-    static const struct {
-        uint8 bit;
-        char letter;
-    } letters[] = {
-        {TavTerminalInterface::STYLE_INVERSE, 'i'},
-        {TavTerminalInterface::STYLE_BOLD, 'b'},
-        {TavTerminalInterface::STYLE_BLINK, 'k'},
-        {TavTerminalInterface::STYLE_UNDERLINE, 'u'},
-    };
+    for (int32 c = 0; c < n; c++)
+        screen.AppendCellText(out, cells[c]);
+}
+
+// A colour in the attrs format, after its prefix: the eight ANSI colours
+// as the 8-bit types show them (1 to 8), the others by their index after a
+// colon, direct ones in hexadecimal.
+std::string colorCode(const char* prefix, TavColor color)
+{
+    if (TavColorIsIndexed(color)) {
+        uint32 index = color & 0xff;
+        return prefix + (index < 8 ? std::to_string(index + 1) : ":" + std::to_string(index));
+    }
+    if (TavColorIsDirect(color))
+        return prefix + looks::HexColor(color);
+    return "";
+}
+
+// The screen's hyperlinks in the order the rows first show them: the
+// attrs format numbers them from 1 so that its output does not depend on
+// where the screen's table keeps them.
+class LinkNumbers {
+public:
+    uint32 Number(uint32 link)
+    {
+        if (link == 0)
+            return 0;
+        auto [at, added] = numbers.try_emplace(link, uint32(links.size() + 1));
+        if (added)
+            links.push_back(link);
+        return at->second;
+    }
+    const std::vector<uint32>& Links() const { return links; }
+
+private:
+    std::vector<uint32> links;
+    std::unordered_map<uint32, uint32> numbers;
+};
+
+std::string renditionCode(const Rendition& rend, LinkNumbers& numbers)
+{
+    const TavPen& pen = rend.pen;
+    std::vector<std::string> items;
+    std::string letters;
+    for (const auto& l : attribute_letters)
+        if ((pen.attributes & l.bit) != 0 || (l.bit == TavPen::UNDERLINE && pen.UnderlineStyle() != 0))
+            letters += l.letter;
+    if (!letters.empty())
+        items.push_back(letters);
+    for (const auto& w : attribute_words)
+        if (pen.attributes & w.bit)
+            items.push_back(w.word);
+    if (*underline_words[pen.UnderlineStyle()] != '\0')
+        items.push_back(underline_words[pen.UnderlineStyle()]);
+    for (const std::string& color :
+         {colorCode("fg", pen.foreground), colorCode("bg", pen.background), colorCode("uc", pen.underline)})
+        if (!color.empty())
+            items.push_back(color);
+    if (rend.link != 0)
+        items.push_back("link:" + std::to_string(numbers.Number(rend.link)));
     std::string code;
-    for (const auto& l : letters)
-        if (cell.style & l.bit)
-            code += l.letter;
-    if (cell.fg != 0)
-        code += (code.empty() ? "" : ",") + std::string("fg") + std::to_string(cell.fg);
-    if (cell.bg != 0)
-        code += (code.empty() ? "" : ",") + std::string("bg") + std::to_string(cell.bg);
+    for (const std::string& item : items)
+        code += (code.empty() ? "" : ",") + item;
     return code;
 }
 
-// HTML colours of the eight ANSI colours (index 1 to 8), then the default
-// foreground (9) and background (10).
-const char* const html_colors[11] = {
-    "", "#000000", "#cd0000", "#00cd00", "#cdcd00", "#0000ee", "#cd00cd", "#00cdcd", "#e5e5e5", "#e5e5e5", "#000000",
-};
+void appendColorSgr(std::string& sgr, TavColor color, int base, int bright)
+{
+    if (TavColorIsIndexed(color)) {
+        uint32 index = color & 0xff;
+        if (index < 8)
+            sgr += ";" + std::to_string(base + int(index));
+        else if (index < 16)
+            sgr += ";" + std::to_string(bright + int(index) - 8);
+        else
+            sgr += ";" + std::to_string(base + 8) + ";5;" + std::to_string(index);
+    } else if (TavColorIsDirect(color)) {
+        sgr += ";" + std::to_string(base + 8) + ";2;" + std::to_string(color >> 16 & 0xff) + ";" +
+               std::to_string(color >> 8 & 0xff) + ";" + std::to_string(color & 0xff);
+    }
+}
 
 }  // namespace
 
 bool ParseScreenFormat(const char* name, ScreenFormat* format)
 {
-    static const struct {
-        const char* name;
-        ScreenFormat format;
-    } names[] = {
-        {"text", ScreenFormat::Text},
-        {"attrs", ScreenFormat::Attrs},
-        {"ansi", ScreenFormat::Ansi},
-        {"html", ScreenFormat::Html},
-    };
-    for (const auto& n : names) {
+    for (const auto& n : format_names) {
         if (strcmp(name, n.name) == 0) {
             *format = n.format;
             return true;
         }
     }
     return false;
+}
+
+const char* ScreenFormatNames()
+{
+    static const std::string names = [] {
+        std::string list;
+        for (const auto& n : format_names)
+            list += (list.empty() ? "" : ", ") + std::string(n.name);
+        return list;
+    }();
+    return names.c_str();
 }
 
 std::string FormatScreen(const TavScreen& screen, ScreenFormat format)
@@ -118,6 +194,7 @@ std::string FormatScreen(const TavScreen& screen, ScreenFormat format)
         case ScreenFormat::Attrs: return FormatAttrs(screen);
         case ScreenFormat::Ansi: return FormatAnsi(screen);
         case ScreenFormat::Html: return FormatHtml(screen);
+        case ScreenFormat::Svg: return FormatSvg(screen);
     }
     return FormatText(screen);
 }
@@ -126,8 +203,11 @@ std::string FormatText(const TavScreen& screen)
 {
     std::string out;
     for (int32 r = 0; r < screen.Rows(); r++) {
-        const TavCell* row = screen.Row(r);
-        appendRowText(out, screen, row, usedLength(row, screen.Columns(), false));
+        const TavCell* cells = screen.Row(r);
+        int32 n = screen.Columns();
+        while (n > 0 && cells[n - 1].ch == ' ')
+            n--;
+        appendRowText(out, screen, cells, n);
         out += '\n';
     }
     appendCursor(out, screen);
@@ -137,64 +217,84 @@ std::string FormatText(const TavScreen& screen)
 std::string FormatAttrs(const TavScreen& screen)
 {
     std::string out;
-    int32 cols = screen.Columns();
+    LinkNumbers numbers;
     for (int32 r = 0; r < screen.Rows(); r++) {
-        const std::vector<TavCell> cells = looks(screen, r);
-        const TavCell* row = cells.data();
-        appendRowText(out, screen, row, usedLength(row, cols, false));
+        const Row row = looks::ReadRow(screen, r);
+        appendRowText(out, screen, row.cells, looks::UsedLength(row, false));
         out += '\n';
         std::string runs;
-        for (int32 c = 0; c < cols;) {
+        for (int32 c = 0; c < row.cols;) {
             int32 start = c;
-            while (c < cols && sameRendition(row[c], row[start]))
+            const Rendition& rend = row.renditions[size_t(start)];
+            while (c < row.cols && row.renditions[size_t(c)] == rend)
                 c++;
-            if (!plainCell(row[start]))
-                runs += " " + std::to_string(start) + "+" + std::to_string(c - start) + ":" + renditionCode(row[start]);
+            if (!rend.Plain())
+                runs +=
+                    " " + std::to_string(start) + "+" + std::to_string(c - start) + ":" + renditionCode(rend, numbers);
         }
         if (!runs.empty())
             out += "\t~" + runs + "\n";
     }
     appendCursor(out, screen);
+    if (looks::ReverseScreen(screen))
+        out += "reverse-screen\n";
+    for (size_t i = 0; i < numbers.Links().size(); i++) {
+        uint32 link = numbers.Links()[i];
+        std::string id = RemoveControls(std::string(screen.LinkId(link)));
+        out += "link:" + std::to_string(i + 1) + (id.empty() ? "" : " id=" + id) + " " +
+               RemoveControls(std::string(screen.LinkUri(link))) + "\n";
+    }
     return out;
+}
+
+std::string AnsiRendition(const TavPen& pen, bool reverse)
+{
+    std::string sgr = "\x1b[0";
+    uint32 attributes = pen.attributes;
+    if (reverse)
+        attributes ^= TavPen::INVERSE;
+    if (pen.UnderlineStyle() != TavPen::UNDERLINE_NONE)
+        attributes |= TavPen::UNDERLINE;
+    for (const auto& a : attribute_sgr) {
+        if ((attributes & a.bit) == 0)
+            continue;
+        sgr += a.bit == TavPen::UNDERLINE ? underline_sgr[pen.UnderlineStyle()] : a.sgr;
+    }
+    appendColorSgr(sgr, pen.foreground, 30, 90);
+    appendColorSgr(sgr, pen.background, 40, 100);
+    // Sub-parameters after colons, so that a terminal that does not know SGR
+    // 58 skips all of it rather than reading the colour as attributes.
+    if (TavColorIsIndexed(pen.underline))
+        sgr += ";58:5:" + std::to_string(pen.underline & 0xff);
+    else if (TavColorIsDirect(pen.underline))
+        sgr += ";58:2::" + std::to_string(pen.underline >> 16 & 0xff) + ":" +
+               std::to_string(pen.underline >> 8 & 0xff) + ":" + std::to_string(pen.underline & 0xff);
+    return sgr + "m";
 }
 
 std::string AnsiRendition(const TavCell& cell, bool reverse)
 {
-    std::string sgr = "\x1b[0";
-    uint8 style = cell.style;
-    if (reverse)
-        style ^= TavTerminalInterface::STYLE_INVERSE;
-    if (style & TavTerminalInterface::STYLE_BOLD)
-        sgr += ";1";
-    if (style & TavTerminalInterface::STYLE_UNDERLINE)
-        sgr += ";4";
-    if (style & TavTerminalInterface::STYLE_BLINK)
-        sgr += ";5";
-    if (style & TavTerminalInterface::STYLE_INVERSE)
-        sgr += ";7";
-    if (cell.fg >= 1 && cell.fg <= 8)
-        sgr += ";3" + std::to_string(cell.fg - 1);
-    if (cell.bg >= 1 && cell.bg <= 8)
-        sgr += ";4" + std::to_string(cell.bg - 1);
-    return sgr + "m";
+    TavPen pen{};
+    if (!PenInTable(cell))
+        pen = pens::UnpackInline(renditionOf(cell));
+    return AnsiRendition(pen, reverse);
 }
 
 std::string FormatAnsi(const TavScreen& screen)
 {
     std::string out;
-    bool reverse = reverseScreen(screen);
-    int32 cols = screen.Columns();
+    bool reverse = looks::ReverseScreen(screen);
     for (int32 r = 0; r < screen.Rows(); r++) {
-        const std::vector<TavCell> cells = looks(screen, r);
-        const TavCell* row = cells.data();
-        int32 n = reverse ? cols : usedLength(row, cols, true);
-        const TavCell* current = nullptr;
+        const Row row = looks::ReadRow(screen, r);
+        int32 n = reverse ? row.cols : looks::UsedLength(row, true);
+        const Rendition* current = nullptr;
         for (int32 c = 0; c < n; c++) {
-            if (current == nullptr || !sameRendition(*current, row[c])) {
-                current = &row[c];
-                out += AnsiRendition(row[c], reverse);
+            const Rendition& rend = row.renditions[size_t(c)];
+            if (current == nullptr || !(current->pen == rend.pen)) {
+                current = &rend;
+                out += AnsiRendition(rend.pen, reverse);
             }
-            screen.AppendCellText(out, row[c]);
+            screen.AppendCellText(out, row.cells[c]);
         }
         out += "\x1b[0m\n";
     }
@@ -224,7 +324,15 @@ std::string EscapeHtml(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF) become U+FFFD.
+        if (c == '\xef' && i + 2 < text.size() && text[i + 1] == '\xbf' &&
+            (text[i + 2] == '\xbe' || text[i + 2] == '\xbf')) {
+            out += "\xef\xbf\xbd";
+            i += 2;
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -237,69 +345,13 @@ std::string EscapeHtml(const std::string& text)
     return out;
 }
 
-std::string FormatHtml(const TavScreen& screen)
+bool FollowableLink(std::string_view uri)
 {
-    std::string out;
-    std::string title = EscapeHtml(RemoveControls(screen.Title()));
-    out +=
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + (title.empty() ? "tavterm" : title) +
-        "</title>\n<style>\n"
-        "pre.screen { font-family: monospace; line-height: 1.2; padding: 0.5em; display: inline-block; "
-        "color: #e5e5e5; background: #000000; }\n"
-        ".b { font-weight: bold; }\n.u { text-decoration: underline; }\n"
-        ".k { animation: blink 1s step-end infinite; }\n@keyframes blink { 50% { color: transparent; } }\n"
-        ".c { outline: 1px solid #00ff00; }\n";
-    for (int i = 1; i <= 10; i++) {
-        out += ".f" + std::to_string(i) + " { color: " + html_colors[i] + "; }\n";
-        out += ".g" + std::to_string(i) + " { background: " + html_colors[i] + "; }\n";
-    }
-    out += "</style>\n</head>\n<body>\n<pre class=\"screen\">";
-    bool reverse = reverseScreen(screen);
-    int32 cols = screen.Columns();
-    for (int32 r = 0; r < screen.Rows(); r++) {
-        const std::vector<TavCell> cells = looks(screen, r);
-        const TavCell* row = cells.data();
-        int32 n = reverse ? cols : usedLength(row, cols, true);
-        if (cursorShown(screen) && r == screen.CursorRow() && n <= screen.CursorColumn())
-            n = screen.CursorColumn() + 1;
-        for (int32 c = 0; c < n;) {
-            bool isCursor = cursorShown(screen) && r == screen.CursorRow() && c == screen.CursorColumn();
-            int32 start = c;
-            c++;
-            if (!isCursor) {
-                bool nextCursor = cursorShown(screen) && r == screen.CursorRow();
-                while (c < n && sameRendition(row[c], row[start]) && !(nextCursor && c == screen.CursorColumn()))
-                    c++;
-            }
-            const TavCell& cell = row[start];
-            bool inverse = ((cell.style & TavTerminalInterface::STYLE_INVERSE) != 0) != reverse;
-            // The page has classes for the eight colours only.
-            int fg = cell.fg != 0 && cell.fg <= 8 ? int(cell.fg) : 9;
-            int bg = cell.bg != 0 && cell.bg <= 8 ? int(cell.bg) : 10;
-            if (inverse)
-                std::swap(fg, bg);
-            std::string classes;
-            if (fg != 9)
-                classes += " f" + std::to_string(fg);
-            if (bg != 10)
-                classes += " g" + std::to_string(bg);
-            if (cell.style & TavTerminalInterface::STYLE_BOLD)
-                classes += " b";
-            if (cell.style & TavTerminalInterface::STYLE_UNDERLINE)
-                classes += " u";
-            if (cell.style & TavTerminalInterface::STYLE_BLINK)
-                classes += " k";
-            if (isCursor)
-                classes += " c";
-            std::string text;
-            appendRowText(text, screen, row + start, c - start);
-            if (classes.empty())
-                out += EscapeHtml(text);
-            else
-                out += "<span class=\"" + classes.substr(1) + "\">" + EscapeHtml(text) + "</span>";
-        }
-        out += '\n';
-    }
-    out += "</pre>\n</body>\n</html>\n";
-    return out;
+    size_t colon = uri.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    std::string scheme;
+    for (char c : uri.substr(0, colon))
+        scheme += c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    return scheme == "http" || scheme == "https" || scheme == "file";
 }

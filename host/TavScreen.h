@@ -64,6 +64,10 @@ public:
     // The version of the extension whose rules hold (UseExtension), 0 for
     // the base interface's.
     int32 ExtensionInUse() const { return extensionInUse; }
+    // Whether an emulator has ever driven this screen with the extension:
+    // its cells may hold what only the extension writes, even after the
+    // emulator is gone and the base interface's rules hold again.
+    bool ExtensionEverUsed() const { return extensionEverUsed; }
 
     int32 Rows() const { return grid.Rows(); }
     int32 Columns() const { return grid.Columns(); }
@@ -451,6 +455,7 @@ private:
     // while an emulator uses the extension.
     bool unicodeWidths = false;
     int32 extensionInUse = 0;
+    bool extensionEverUsed = false;
     const cellwidth::Table* widths = nullptr;
     int32 cursorRow = 0;
     int32 cursorCol = 0;

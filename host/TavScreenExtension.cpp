@@ -10,6 +10,7 @@ void TavScreen::UseExtension(int32 version)
 {
     extensionInUse = std::clamp(version, 0, ExtensionVersion());
     unicodeWidths = extensionInUse >= 1;
+    extensionEverUsed = extensionEverUsed || extensionInUse >= 1;
     if (unicodeWidths && widths == nullptr)
         widths = &cellwidth::Widths();
     if (extensionInUse == 0) {

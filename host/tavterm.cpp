@@ -53,15 +53,31 @@ const char usage_text[] =
     "  -s, --size ROWSxCOLS  screen size (default 24x80; interactive: your\n"
     "                        terminal's size)\n"
     "  --format FORMAT       how the screen is printed:\n"
-    "                          text   one line per row, trailing blanks trimmed,\n"
-    "                                 then \"cursor ROW COL\" (0-based)\n"
+    "                          text   one line per row in UTF-8, trailing blanks\n"
+    "                                 trimmed, a wide character written once, then\n"
+    "                                 \"cursor ROW COL\" (0-based)\n"
     "                          attrs  the same; a row with attributes is followed\n"
     "                                 by a line of a tab, \"~\" and runs\n"
-    "                                 \" COL+COUNT:CODE\", CODE listing i (inverse),\n"
-    "                                 b (bold), k (blink), u (underline), fgN, bgN\n"
-    "                                 (colours 1 black to 8 white), comma-separated\n"
-    "                          ansi   the screen drawn with escape sequences\n"
-    "                          html   a self-contained HTML page\n"
+    "                                 \" COL+COUNT:CODE\" (in cells; a wide character\n"
+    "                                 takes two), CODE comma-separated:\n"
+    "                                   i (inverse), b (bold), k (blink), u\n"
+    "                                   (underline) as one word, as in \"bu\"\n"
+    "                                   faint italic invisible strike overline\n"
+    "                                   protected\n"
+    "                                   u:double u:curly u:dotted u:dashed\n"
+    "                                   fgN bgN: colours 1 (black) to 8 (white)\n"
+    "                                   fg:N bg:N: indexed colours 8 to 255\n"
+    "                                   fg#rrggbb bg#rrggbb: direct colours\n"
+    "                                   ucN uc:N uc#rrggbb: the underline's colour\n"
+    "                                   link:N: a hyperlink, listed at the end\n"
+    "                                 then after the cursor line \"reverse-screen\"\n"
+    "                                 when the screen is reversed (DECSCNM), and\n"
+    "                                 \"link:N [id=ID] URI\" for each hyperlink\n"
+    "                          ansi   the screen drawn with escape sequences, in\n"
+    "                                 every colour\n"
+    "                          html   a self-contained HTML page; links to http,\n"
+    "                                 https and file targets are links\n"
+    "                          svg    a picture of the screen (9x18 pixel cells)\n"
     "  --trace               replay, run: show the add-on's diagnostic lines on\n"
     "                        standard error\n"
     "  --answers             replay, run: show what the emulator answers, on\n"
@@ -180,7 +196,7 @@ int parseArguments(int argc, char** argv, Options* options)
             if (!value(a, &v))
                 return 2;
             if (!ParseScreenFormat(v, &options->format))
-                return fail(std::string("unknown format \"") + v + "\"; the formats are: text, attrs, ansi, html");
+                return fail(std::string("unknown format \"") + v + "\"; the formats are: " + ScreenFormatNames());
         } else if (strcmp(a, "--trace") == 0) {
             options->trace = true;
         } else if (strcmp(a, "--answers") == 0) {

@@ -32,6 +32,22 @@ inline uint32 control_lanes(const uchar* at)
     return uint32(_mm_movemask_epi8(_mm_cmplt_epi8(shifted, _mm_set1_epi8(0x21))));
 }
 
+// A bit for each of the sixteen bytes at `at` that is a C0 control or DEL,
+// so that text in UTF-8, whose bytes from 0x80 up are all text, passes.
+inline uint32 ascii_control_lanes(const uchar* at)
+{
+    const __m128i bytes = load16(at);
+    const __m128i c0 = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x1f)), _mm_setzero_si128());
+    const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f));
+    return uint32(_mm_movemask_epi8(_mm_or_si128(c0, del)));
+}
+
+// A bit for each of the sixteen bytes at `at` from 0x80 up.
+inline uint32 high_lanes(const uchar* at)
+{
+    return uint32(_mm_movemask_epi8(load16(at)));
+}
+
 }  // namespace simd
 #endif
 

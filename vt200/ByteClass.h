@@ -2,6 +2,8 @@
 // it plays in the receive machine. The machine and its scans look a byte up
 // once in such a table, so an emulation with other rules (one where the
 // bytes from 0x80 up are text, say) differs in its table, not in its code.
+// Two tables are made from the rows below: the 8-bit terminals' and
+// xterm's in UTF-8 mode.
 #ifndef TAV_VT200_BYTE_CLASS_H
 #define TAV_VT200_BYTE_CLASS_H
 
@@ -42,6 +44,22 @@ constexpr ByteClassRow eight_bit_class_rows[] = {
     {   0x7f,  0x7f,  BYTE_NO_CELL | BYTE_STRING_END },                 // DEL
     {   0x80,  0x9f,  BYTE_CONTROL | BYTE_STRING_END },                 // C1 controls
     {   0xa0,  0xff,  BYTE_FINAL | BYTE_ESC_FINAL },                    // graphics of the upper half
+};
+// clang-format on
+
+// xterm's UTF-8 mode: the bytes from 0x80 up are text, UTF-8 that the
+// emulator decodes, and a C1 control exists only in its 7-bit form, ESC
+// followed by 0x40..0x5f. DEL is a control here: it shows nothing, whatever
+// the state, unless a 96-character set gives it a character.
+// clang-format off
+constexpr ByteClassRow utf8_class_rows[] = {
+    //  from   to     classes
+    {   0x00,  0x1f,  BYTE_CONTROL | BYTE_NO_CELL | BYTE_STRING_END },  // C0 controls
+    {   0x20,  0x2f,  BYTE_INTERMEDIATE | BYTE_ESC_FINAL },
+    {   0x30,  0x3f,  BYTE_PARAMETER | BYTE_ESC_FINAL },
+    {   0x40,  0x7e,  BYTE_FINAL | BYTE_ESC_FINAL },
+    {   0x7f,  0x7f,  BYTE_CONTROL | BYTE_NO_CELL | BYTE_STRING_END },  // DEL
+    {   0x80,  0xff,  0 },                                              // UTF-8
 };
 // clang-format on
 

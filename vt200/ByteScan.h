@@ -11,7 +11,9 @@
 // Every byte of the classes looked for is a C0 control, DEL or a C1 code. So
 // bytes are first tested for those, sixteen at a time with SSE2 and eight at
 // a time without, which passes over ASCII text and the bytes 0xa0..0xff
-// alike; only the bytes that pass are looked up.
+// alike; only the bytes that pass are looked up. In a table where no byte
+// from 0x80 up is in any of those classes (UTF-8 text, ByteClass.h), the
+// test can be for C0 controls and DEL alone, which passes over all of UTF-8.
 //
 // The scan may also read from `begin`, the start of the received block: with
 // SSE2 the last sixteen bytes before `end` are read as one window and the
@@ -34,6 +36,36 @@ namespace bytescan {
 // mask passed to find_class must be.
 constexpr uchar scannable = BYTE_SPECIAL | BYTE_NO_CELL | BYTE_STRING_END;
 
+constexpr uint64 ones = 0x0101010101010101ull;
+constexpr uint64 highs = 0x8080808080808080ull;
+
+// The bytes that may be members, tested sixteen (lanes) or eight (word) at
+// a time: a superset of the members, which the table then settles.
+struct AnyControl {
+#if TAV_SSE2
+    static uint32 lanes(const uchar* at) { return simd::control_lanes(at); }
+#endif
+    // The high bit of a byte is set when it is >= 0x80, becomes >= 0x80 plus
+    // one (0x7f), or borrows when 0x20 is subtracted (< 0x20); a carry or
+    // borrow from a lower byte only adds false alarms.
+    static bool word(uint64 w) { return ((w | (w + ones) | (w - 0x20 * ones)) & highs) != 0; }
+};
+
+// For a table whose classes have no member from 0x80 up.
+struct AsciiControl {
+#if TAV_SSE2
+    static uint32 lanes(const uchar* at) { return simd::ascii_control_lanes(at); }
+#endif
+    // A byte below 0x20 borrows into its high bit when 0x20 is subtracted,
+    // and DEL becomes zero when 0x7f is taken out; borrows from lower bytes
+    // again only add false alarms, and bytes from 0x80 up raise none.
+    static bool word(uint64 w)
+    {
+        const uint64 del = w ^ (0x7f * ones);
+        return ((((w - 0x20 * ones) & ~w) | ((del - ones) & ~del)) & highs) != 0;
+    }
+};
+
 #if TAV_SSE2
 // The first member among the bytes of `at` whose lane bits are set, or null.
 [[gnu::always_inline]] inline const uchar* first_member(const ByteClasses& classes, uchar mask, const uchar* at,
@@ -52,7 +84,9 @@ constexpr uchar scannable = BYTE_SPECIAL | BYTE_NO_CELL | BYTE_STRING_END;
 
 // The first byte in p..end-1 whose classes hold a bit of `mask` (a part of
 // bytescan::scannable), or end. Bytes from begin on may be read; begin <= p
-// <= end.
+// <= end. Candidates says which bytes may be members (bytescan::AnyControl
+// for any table).
+template <class Candidates = bytescan::AnyControl>
 [[gnu::always_inline]] inline const uchar* find_class(const ByteClasses& classes, uchar mask, const uchar* begin,
                                                        const uchar* p, const uchar* const end)
 {
@@ -60,36 +94,30 @@ constexpr uchar scannable = BYTE_SPECIAL | BYTE_NO_CELL | BYTE_STRING_END;
     // Thirty-two bytes a step while that many remain: most runs of text are
     // longer than sixteen.
     while (size_t(end - p) >= 32) {
-        const uint32 lanes = simd::control_lanes(p) | simd::control_lanes(p + 16) << 16;
+        const uint32 lanes = Candidates::lanes(p) | Candidates::lanes(p + 16) << 16;
         if (const uchar* found = bytescan::first_member(classes, mask, p, lanes))
             return found;
         p += 32;
     }
     if (size_t(end - p) >= 16) {
-        if (const uchar* found = bytescan::first_member(classes, mask, p, simd::control_lanes(p)))
+        if (const uchar* found = bytescan::first_member(classes, mask, p, Candidates::lanes(p)))
             return found;
         p += 16;
     }
     if (p != end && size_t(end - begin) >= 16) {
         const uchar* const window = end - 16;
         const uint32 skip = uint32(p - window);
-        const uchar* found =
-            bytescan::first_member(classes, mask, window, simd::control_lanes(window) >> skip << skip);
+        const uchar* found = bytescan::first_member(classes, mask, window, Candidates::lanes(window) >> skip << skip);
         return found != nullptr ? found : end;
     }
 #else
     (void)begin;
 #endif
-    // Eight bytes at a time: the high bit of a byte is set when it is
-    // >= 0x80, becomes >= 0x80 plus one (0x7f), or borrows when 0x20 is
-    // subtracted (< 0x20); a carry or borrow from a lower byte only adds
-    // false alarms, which the table settles.
-    constexpr uint64 ones = 0x0101010101010101ull;
-    constexpr uint64 highs = 0x8080808080808080ull;
+    // Eight bytes at a time; the table settles the false alarms.
     while (size_t(end - p) >= 8) {
         uint64 w;
         memcpy(&w, p, 8);
-        if (((w | (w + ones) | (w - 0x20 * ones)) & highs) != 0) {
+        if (Candidates::word(w)) {
             for (int i = 0; i < 8; i++) {
                 if (classes.of[p[i]] & mask)
                     return p + i;
@@ -104,12 +132,25 @@ constexpr uchar scannable = BYTE_SPECIAL | BYTE_NO_CELL | BYTE_STRING_END;
     return end;
 }
 
-// find_class, as the receive loop takes it.
+// find_class, as the receive loop takes it. `utf8` tells the loop which
+// text it scans: the 8-bit terminals', or UTF-8 (TavVT200::xterm_byte_classes).
 struct ClassScan {
+    static constexpr bool utf8 = false;
     [[gnu::always_inline]] static const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
                                                     const uchar* p, const uchar* end)
     {
         return find_class(classes, mask, begin, p, end);
+    }
+};
+
+// The same for UTF-8 text, where only C0 controls and DEL can end a run:
+// a text of any script passes as ASCII does.
+struct Utf8Scan {
+    static constexpr bool utf8 = true;
+    [[gnu::always_inline]] static const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
+                                                    const uchar* p, const uchar* end)
+    {
+        return find_class<bytescan::AsciiControl>(classes, mask, begin, p, end);
     }
 };
 
@@ -121,6 +162,8 @@ struct ClassScan {
 // the branch on each candidate that would mispredict at nearly every one.
 class ClassWindow {
 public:
+    static constexpr bool utf8 = false;
+
     // As find_class, for the same classes, mask, begin and end in all calls
     // and a p that never moves back.
     [[gnu::always_inline]] const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,

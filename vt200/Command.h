@@ -186,10 +186,11 @@ inline bool Command::parseInterChar(uchar c)
 
 inline bool Command::parseTermChar(uchar c)
 {
-    if (param_count > MAX_PARAMS - 1)
-        param_count = MAX_PARAMS - 1;
-    if (param_set[param_count])
-        param_count++;
+    // The last parameter counts when it was given or a separator opened it;
+    // beyond the last slot nothing more is counted. Taken by arithmetic, as
+    // the final byte of every sequence comes here.
+    const int32 last = param_count < MAX_PARAMS - 1 ? param_count : MAX_PARAMS - 1;
+    param_count = last + int32(param_set[last]);
     terminator = c;
     return true;
 }

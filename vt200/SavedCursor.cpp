@@ -18,10 +18,15 @@ void TavVT200::restore_cursor()
     const SavedCursor& sc = saved_cursor();
     // Before any save xterm resets the character sets and goes home with
     // the default pen.
-    if (sc.saved)
+    if (sc.saved) {
+        // A single shift still waiting applies to the next character still:
+        // xterm does not save it.
+        const int8 shift = charsets.single_shift;
         charsets = sc.charsets;
-    else
+        charsets.single_shift = shift;
+    } else {
         reset_charsets();
+    }
     modes[DECOM] = sc.origin;
     if (!(pen == sc.pen)) {
         pen = sc.pen;

@@ -1,6 +1,7 @@
 // SGR, select graphic rendition: the style bits and colours of the text that
-// follows. Defined inline for the control-sequence dispatch, which every SGR
-// passes through and which is the only place that runs it.
+// follows. Defined here for the control-sequence dispatch, which every SGR
+// passes through and which is the only place that runs it; out of line, as
+// the dispatch's other cases are, so that the dispatch saves no registers.
 #ifndef TAV_VT200_SGR_H
 #define TAV_VT200_SGR_H
 
@@ -57,7 +58,7 @@ constexpr StyleRows style_rows = make_style_rows();
 
 // Codes 30 to 39 choose the foreground (colour code - 29), 40 to 49 the
 // background (code - 39); 0 resets style and both colours; the rest are ignored.
-inline void TavVT200::doSGR(const Command& cmd)
+[[gnu::noinline]] inline void TavVT200::doSGR(const Command& cmd)
 {
     using namespace tav_sgr;
     Terminal& terminal = *this->terminal;

@@ -101,6 +101,9 @@ public:
         STATE_STRING = 7,       // a control string's text, up to its terminator
         STATE_VT52_ROW = 8,     // VT52 ESC Y, the row byte expected
         STATE_VT52_COLUMN = 9,  // and then the column byte
+        // xterm-256color: a 0xc2 inside an ESC or control sequence, which
+        // with the next byte may be an encoded C1 control that xterm drops.
+        STATE_SEQUENCE_C2 = 10,
     };
 
     // Index of a mode in the mode tables, `modes` and `saved_modes`; the
@@ -180,6 +183,11 @@ public:
     // The class of every byte for the receive machine; its BYTE_SPECIAL
     // bytes are those of special_chars.
     static constexpr ByteClasses byte_classes = make_byte_classes(eight_bit_class_rows, special_chars);
+    // The same for the xterm-256color profile, whose bytes from 0x80 up are
+    // UTF-8 text: its specials are the C0 controls of special_chars and DEL.
+    static constexpr uchar xterm_special_chars[14] = {0x05, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0e,
+                                                      0x0f, 0x11, 0x13, 0x18, 0x1a, 0x1b, 0x7f};
+    static constexpr ByteClasses xterm_byte_classes = make_byte_classes(utf8_class_rows, xterm_special_chars);
 
     static const EmulatorAddon AddonInterface;
     // The record of the second image, of the xterm-256color type alone.
@@ -238,8 +246,8 @@ protected:
     // then shown. The block being received starts at begin.
     const uchar* state_bytes(const uchar* begin, const uchar* p, const uchar* end);
     // A control sequence's parameters, intermediates and final byte from p
-    // on; returns the first byte that is none of them, or the one after the
-    // final byte.
+    // (not end) on; returns the first byte that is none of them, or the one
+    // after the final byte.
     const uchar* sequence_bytes(const uchar* p, const uchar* end);
     // A run of control-string text from p on, up to the first byte that is
     // not text.
@@ -255,6 +263,8 @@ protected:
     }
     void enter_escape();
     void line_feed();
+    void backspace();
+    void horizontal_tab();
     uint32 held_back() const;
 
     // What the text of one received block shares: where the block ends, and
@@ -271,16 +281,22 @@ protected:
     void show_made_text(const uchar* data, size_t length);
     // Insert mode's text from p on, up to block.end or the first byte of the
     // classes `stop`: each printing piece gets room where it lands, and each
-    // control is written alone. Returns where it stopped.
-    const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
+    // control is written alone. Returns where it stopped. Utf8: the text is
+    // the xterm-256color profile's, a column a character rather than a byte.
+    template <bool Utf8 = false>
+    [[gnu::always_inline]] inline const uchar* insert_text(const uchar* begin, const uchar* p, const uchar* end, uchar stop, TextBlock& block);
     // Room for, then the text of, a piece that holds no control.
+    template <bool Utf8>
     void insert_piece(const uchar* data, size_t length, TextBlock& block);
     // The same for a piece on a full line or at the margin, from the
     // terminal's column `at` and the counted column `counted`.
+    template <bool Utf8>
     void insert_lines(const uchar* data, size_t length, bool ends_block, int32 at, int64 counted, int32 right);
 
     void doESC(Command& cmd);
     void doCSI(Command& cmd);
+    // The sequences of the 8-bit terminals, which doCSI passes on.
+    void doVTCSI(Command& cmd);
     // The mode operations, the sequences with markers or intermediates and
     // the rare plain ones, which doCSI passes on.
     void doCSIGeneral(Command& cmd);
@@ -332,6 +348,20 @@ protected:
     // anything moves the cursor; INSERT_ASK, the terminal's cursor, once
     // anything else happened.
     int32 insert_column;
+    // Where a control sequence's final byte takes the record: for the 8-bit
+    // terminals straight to their dispatch (sequence_plain); to
+    // sequence_checked for the xterm-256color profile and while insert mode
+    // counts a column, so that neither costs a test on every sequence of the
+    // others.
+    void (*sequence_final)(TavVT200& emulator, Command& cmd);
+    static void sequence_plain(TavVT200& emulator, Command& cmd);
+    static void sequence_checked(TavVT200& emulator, Command& cmd);
+    // Insert mode counts a column (or INSERT_FULL) from here on.
+    void count_column(int32 column)
+    {
+        insert_column = column;
+        sequence_final = &sequence_checked;
+    }
     // C1 controls executed since the current block began; the next block
     // finds its specials by window when there were several.
     uint32 c1_controls;
@@ -504,6 +534,80 @@ protected:
     void doDECRQM(const Command& request);
     // The REPORT_... bits the extension was last told.
     uint32 report_modes = 0;
+
+    // The received text of the xterm-256color profile: UTF-8 as xterm
+    // decodes it, the character sets, and the controls and sequences as
+    // xterm executes them (vt200/XTermText.cpp, XTermCharsets.cpp,
+    // TavVT200Receive.cpp; Utf8.h and Charsets.h hold the rules).
+    //
+    // The class table of the profile's bytes: byte_classes, or
+    // xterm_byte_classes for the xterm-256color profile.
+    const ByteClasses* byte_table = profile == PROFILE_XTERM256 ? &xterm_byte_classes : &byte_classes;
+    // The first bytes of a character that the last text ended with, held
+    // back until the bytes that finish it arrive (or U+FFFD is shown for
+    // them when anything else does).
+    uchar utf8_held[3] = {};
+    uint8 utf8_held_length = 0;
+    // Continuation bytes still to pass over: the rest of a malformed
+    // sequence already shown as U+FFFD, or of a character that ended a
+    // sequence.
+    uint8 utf8_skip = 0;
+    // The state that a 0xc2 interrupted (STATE_SEQUENCE_C2).
+    int32 c2_state = STATE_GROUND;
+    bool utf8_pending() const { return (utf8_held_length | utf8_skip) != 0; }
+    // Ground-state text from p to q: validated, translated from the
+    // character sets in use, then shown; an unfinished character at its end
+    // is held back.
+    void xterm_text(const uchar* p, const uchar* q, TextBlock& block);
+    // Its first bytes while a character is held or continuation bytes are
+    // passed over; returns where the rest begins.
+    const uchar* resume_text(const uchar* p, const uchar* q, TextBlock& block);
+    // The text from p on that finishes the held character; returns where
+    // the rest begins.
+    const uchar* finish_held(const uchar* p, const uchar* q, TextBlock& block);
+    // Text that is clean only up to `clean`: ended by an unfinished
+    // character, which is held back, or holding something to replace.
+    void unclean_text(const uchar* p, const uchar* clean, const uchar* q, TextBlock& block);
+    // Anything but text arrives: a held character is shown as U+FFFD, and
+    // no continuation bytes are passed over any longer.
+    void end_character(TextBlock& block);
+    // Text that is not shown as it is: with malformed sequences, encoded C1
+    // controls or characters to translate, through a bounded buffer.
+    void xterm_text_slowly(const uchar* p, const uchar* q, bool translate, TextBlock& block);
+    // Finished text to the terminal, in insert mode with room opened first.
+    void emit_text(const uchar* data, size_t length, TextBlock& block);
+    // The character REP repeats: the one that ends this clean text.
+    void remember_graphic(const uchar* begin, const uchar* end)
+    {
+        const uchar last = end[-1];
+        if (last >= 0x80) [[unlikely]] {
+            remember_character(begin, end);
+            return;
+        }
+        // After a control that the terminal shows, nothing is repeated.
+        last_graphic[0] = last;
+        last_graphic_length = last >= 0x20 ? 1 : 0;
+    }
+    void remember_character(const uchar* begin, const uchar* end);
+    // The controls as xterm executes them (true: acted, or dropped).
+    bool xterm_control(uchar c);
+    // DEL in ground state: a character of a 96-character set, else nothing.
+    void xterm_delete();
+    // A byte from 0x80 up inside an ESC or control sequence.
+    const uchar* sequence_character(const uchar* p);
+    const uchar* sequence_c2(const uchar* begin, const uchar* p, const uchar* end);
+    // Ends the ESC or control sequence being collected with this final byte.
+    void end_sequence(uchar final);
+    // ESC ( F and the rest of the profile's ESC sequences with
+    // intermediates; false for one it does not know.
+    bool xterm_escape(const Command& cmd);
+    // The character sets in use for the text that follows: a set other than
+    // US ASCII (0) in GL, or a single shift.
+    bool charsets_translate() const
+    {
+        return (charsets.g[charsets.gl & 3] != 0) | (charsets.single_shift == 2) | (charsets.single_shift == 3);
+    }
+    void lock_shift(uint8 gl);
 };
 
 #endif

@@ -28,10 +28,13 @@ void reportUnknownDA(const Command& cmd)
     ReportSequence("TavVT200: Unknown DA: ", cmd, "\n");
 }
 
+// The executions of doVTCSI's cases stay out of line: it reaches each with
+// a jump, so that the dispatch itself saves no registers.
+
 // CUP and HVP. Each coordinate is replaced only when its parameter is given;
 // in origin mode they count from the region's corner and stop at its bottom
 // and right edges.
-void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
+[[gnu::noinline]] void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
 {
     // Only what the parameters leave open is asked of the terminal: most
     // programs give both coordinates outside origin mode.
@@ -62,7 +65,7 @@ void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
 }
 
 // CUU, CUD, CUF and CUB: n rows or columns from the cursor, unlimited.
-void moveCursor(Terminal& terminal, const Command& cmd, uchar final)
+[[gnu::noinline]] void moveCursor(Terminal& terminal, const Command& cmd, uchar final)
 {
     const int64 n = countRule(cmd);
     int32 row = 0, col = 0;
@@ -80,7 +83,7 @@ void moveCursor(Terminal& terminal, const Command& cmd, uchar final)
 }
 
 // EL: from the cursor on, up to it, or the whole line, in the current style.
-void eraseInLine(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void eraseInLine(Terminal& terminal, const Command& cmd)
 {
     switch (selectorRule(cmd)) {
         case 0: terminal.EraseToLineEnd(' ', terminal.CurrentStyle()); break;
@@ -91,7 +94,7 @@ void eraseInLine(Terminal& terminal, const Command& cmd)
 }
 
 // CHT: forward n tab stops, never past the right margin.
-void forwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n)
+[[gnu::noinline]] void forwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n)
 {
     int32 row = 0, col = 0, right = 0;
     terminal.GetCursor(&row, &col);
@@ -115,7 +118,7 @@ void forwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n)
 
 // DECSTBM: the region is passed on as asked (the terminal validates it), and
 // the cursor goes home.
-void setMargins(Terminal& terminal, const Command& cmd, bool origin)
+[[gnu::noinline]] void setMargins(Terminal& terminal, const Command& cmd, bool origin)
 {
     // The screen's height is asked for only when the bottom is not given.
     int32 rows = 0;
@@ -134,7 +137,7 @@ void setMargins(Terminal& terminal, const Command& cmd, bool origin)
 }
 
 // ICH: room for n blanks at the cursor.
-void insertChars(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void insertChars(Terminal& terminal, const Command& cmd)
 {
     const int64 n = countRule(cmd);
     int32 row = 0, col = 0;
@@ -144,7 +147,7 @@ void insertChars(Terminal& terminal, const Command& cmd)
 
 // CNL: n rows down to column 0; at the bottom margin the region scrolls up
 // instead.
-void nextLine(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void nextLine(Terminal& terminal, const Command& cmd)
 {
     const int64 n = countRule(cmd);
     int32 row = 0, bottom = 0;
@@ -160,7 +163,7 @@ void nextLine(Terminal& terminal, const Command& cmd)
 
 // CPL: n rows up to column 0; at the top margin the region scrolls down
 // instead.
-void previousLine(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void previousLine(Terminal& terminal, const Command& cmd)
 {
     const int64 n = countRule(cmd);
     int32 row = 0, top = 0;
@@ -176,7 +179,7 @@ void previousLine(Terminal& terminal, const Command& cmd)
 
 // ED: from the cursor on, up to it, or all of it; erasing all of it scrolls
 // the region's content away.
-void eraseInDisplay(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void eraseInDisplay(Terminal& terminal, const Command& cmd)
 {
     int32 top = 0, bottom = 0;
     switch (selectorRule(cmd)) {
@@ -191,7 +194,7 @@ void eraseInDisplay(Terminal& terminal, const Command& cmd)
 }
 
 // IL: n blank lines at the cursor's row, down to the bottom margin.
-void insertLines(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void insertLines(Terminal& terminal, const Command& cmd)
 {
     const int64 n = lineRule(cmd);
     int32 row = 0, bottom = 0;
@@ -203,7 +206,7 @@ void insertLines(Terminal& terminal, const Command& cmd)
 }
 
 // DL: n lines from the cursor's row, down to the bottom margin.
-void deleteLines(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void deleteLines(Terminal& terminal, const Command& cmd)
 {
     const int64 n = lineRule(cmd);
     int32 row = 0, bottom = 0;
@@ -213,7 +216,7 @@ void deleteLines(Terminal& terminal, const Command& cmd)
 }
 
 // DCH: n characters from the cursor on.
-void deleteChars(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void deleteChars(Terminal& terminal, const Command& cmd)
 {
     const int64 n = countRule(cmd);
     int32 col = 0;
@@ -222,7 +225,7 @@ void deleteChars(Terminal& terminal, const Command& cmd)
 }
 
 // ECH: n characters from the cursor on, blanked in place.
-void eraseChars(Terminal& terminal, const Command& cmd)
+[[gnu::noinline]] void eraseChars(Terminal& terminal, const Command& cmd)
 {
     const int64 n = countRule(cmd);
     int32 col = 0;
@@ -232,16 +235,52 @@ void eraseChars(Terminal& terminal, const Command& cmd)
 
 }  // namespace
 
+
+void TavVT200::sequence_checked(TavVT200& emulator, Command& cmd)
+{
+    // Every control sequence but SGR may move the cursor, which ends insert
+    // mode's count of its columns and its due wrap. What the sequence does
+    // may start a count again (REP), so the plain path is chosen before it.
+    if (emulator.insert_column != INSERT_ASK && cmd.terminator != 'm')
+        emulator.insert_column = INSERT_ASK;
+    if (emulator.insert_column == INSERT_ASK && emulator.profile == PROFILE_VT)
+        emulator.sequence_final = &sequence_plain;
+    emulator.doCSI(cmd);
+}
+
 void TavVT200::doCSI(Command& cmd)
+{
+    // The xterm-256color profile's own sequences come first.
+    if (profile != PROFILE_VT) {
+        // xterm reads a ':' in SGR's parameters alone and ignores any other
+        // control sequence that holds one.
+        if (cmd.colons != 0 && (cmd.terminator != 'm' || cmd.flags != 0 || cmd.inter_count != 0)) [[unlikely]] {
+            last_graphic_length = 0;
+            reportUnknown(cmd);
+            return;
+        }
+        const bool done = doXTermCSI(cmd);
+        // Nothing is left for REP to repeat after a control sequence (REP
+        // itself takes the character before it).
+        last_graphic_length = 0;
+        if (done)
+            return;
+    }
+    sequence_plain(*this, cmd);
+}
+
+void TavVT200::sequence_plain(TavVT200& emulator, Command& cmd)
+{
+    emulator.doVTCSI(cmd);
+}
+
+[[gnu::always_inline]] inline void TavVT200::doVTCSI(Command& cmd)
 {
     // Sequences without markers or intermediates are nearly all that
     // programs send. They are told apart by one jump on the final byte,
-    // each case one call, because in a stream that mixes them freely that
-    // jump is the one a processor cannot foresee; the rest go on to
-    // doCSIGeneral. The xterm-256color profile's own sequences come first;
-    // for the other profiles that is one test that never passes.
-    if (profile != PROFILE_VT && doXTermCSI(cmd))
-        return;
+    // each case one call in tail position, because in a stream that mixes
+    // them freely that jump is the one a processor cannot foresee; the rest
+    // go on to doCSIGeneral.
     if (cmd.flags != 0 || cmd.inter_count != 0) {
         doCSIGeneral(cmd);
         return;

@@ -8,7 +8,10 @@
 namespace {
 
 // What an ESC final byte does. The VT52 command set (DECANM reset) reuses
-// the same finals with other meanings in a few rows.
+// the same finals with other meanings in a few rows, and the xterm-256color
+// profile in ANSI mode has a column of its own: the character-set shifts
+// and SOS, and none of the VT52 commands that the 8-bit terminals also take
+// in ANSI mode, which xterm ignores there.
 enum EscAction : uint8 {
     UNKNOWN,    // reported as unrecognised
     IGNORED,    // accepted, nothing happens
@@ -37,48 +40,62 @@ enum EscAction : uint8 {
     OPEN_PM,
     OPEN_APC,
     HARD_RESET, // RIS
+    SINGLE_SHIFT_2,
+    SINGLE_SHIFT_3,
+    LOCK_SHIFT_2,   // LS2: G2 into GL
+    LOCK_SHIFT_3,   // LS3
+    LOCK_SHIFT_1R,  // LS1R: G1 into GR
+    LOCK_SHIFT_2R,
+    LOCK_SHIFT_3R,
+    OPEN_SOS,       // start of string
 };
 
 struct EscRow {
     uchar final;
     EscAction ansi;
     EscAction vt52;
+    EscAction xterm256;  // the xterm-256color profile in ANSI mode
 };
 
 constexpr EscRow esc_table[] = {
-    // final  ANSI mode          VT52 mode
-    {  '7',   SAVE,              SAVE              },
-    {  '8',   RESTORE,           RESTORE           },
-    {  '<',   ANSI_MODE,         ANSI_MODE         },
-    {  '=',   KEYPAD_APP,        KEYPAD_APP        },
-    {  '>',   KEYPAD_NUM,        KEYPAD_NUM        },
-    {  'A',   UP,                UP                },
-    {  'B',   DOWN,              DOWN              },
-    {  'C',   RIGHT,             RIGHT             },
-    {  'D',   INDEX,             LEFT              },
-    {  'E',   NEXT_LINE,         NEXT_LINE         },
-    {  'H',   TAB_SET,           HOME              },
-    {  'I',   IGNORED,           REVERSE           },
-    {  'J',   ERASE_SCREEN_END,  ERASE_SCREEN_END  },
-    {  'K',   IGNORED,           ERASE_LINE_END    },
-    {  'M',   REVERSE,           REVERSE           },
-    {  'P',   OPEN_DCS,          OPEN_DCS          },
-    {  'Y',   VT52_ADDRESS,      VT52_ADDRESS      },
-    {  'Z',   IDENTIFY,          IDENTIFY          },
-    {  '[',   OPEN_CSI,          OPEN_CSI          },
-    {  '\\',  STRING_END,        STRING_END        },
-    {  ']',   OPEN_OSC,          IGNORED           },
-    {  '^',   OPEN_PM,           OPEN_PM           },
-    {  '_',   OPEN_APC,          IGNORED           },
-    {  'c',   HARD_RESET,        HARD_RESET        },
+    // final  ANSI mode          VT52 mode          xterm-256color
+    {  '7',   SAVE,              SAVE,              SAVE              },
+    {  '8',   RESTORE,           RESTORE,           RESTORE           },
+    {  '<',   ANSI_MODE,         ANSI_MODE,         ANSI_MODE         },
+    {  '=',   KEYPAD_APP,        KEYPAD_APP,        KEYPAD_APP        },
+    {  '>',   KEYPAD_NUM,        KEYPAD_NUM,        KEYPAD_NUM        },
+    {  'A',   UP,                UP,                IGNORED           },
+    {  'B',   DOWN,              DOWN,              IGNORED           },
+    {  'C',   RIGHT,             RIGHT,             IGNORED           },
+    {  'D',   INDEX,             LEFT,              INDEX             },
+    {  'E',   NEXT_LINE,         NEXT_LINE,         NEXT_LINE         },
+    {  'H',   TAB_SET,           HOME,              TAB_SET           },
+    {  'I',   IGNORED,           REVERSE,           IGNORED           },
+    {  'J',   ERASE_SCREEN_END,  ERASE_SCREEN_END,  IGNORED           },
+    {  'K',   IGNORED,           ERASE_LINE_END,    IGNORED           },
+    {  'M',   REVERSE,           REVERSE,           REVERSE           },
+    {  'P',   OPEN_DCS,          OPEN_DCS,          OPEN_DCS          },
+    {  'Y',   VT52_ADDRESS,      VT52_ADDRESS,      IGNORED           },
+    {  'Z',   IDENTIFY,          IDENTIFY,          IDENTIFY          },
+    {  '[',   OPEN_CSI,          OPEN_CSI,          OPEN_CSI          },
+    {  '\\',  STRING_END,        STRING_END,        STRING_END        },
+    {  ']',   OPEN_OSC,          IGNORED,           OPEN_OSC          },
+    {  '^',   OPEN_PM,           OPEN_PM,           OPEN_PM           },
+    {  '_',   OPEN_APC,          IGNORED,           OPEN_APC          },
+    {  'c',   HARD_RESET,        HARD_RESET,        HARD_RESET        },
     // SS2, SS3 and the other character-set and guarded-area controls.
-    {  ' ',   IGNORED,           IGNORED           },
-    {  'L',   IGNORED,           IGNORED           },
-    {  'N',   IGNORED,           IGNORED           },
-    {  'O',   IGNORED,           IGNORED           },
-    {  'V',   IGNORED,           IGNORED           },
-    {  'W',   IGNORED,           IGNORED           },
-    {  'X',   IGNORED,           IGNORED           },
+    {  ' ',   IGNORED,           IGNORED,           IGNORED           },
+    {  'L',   IGNORED,           IGNORED,           IGNORED           },
+    {  'N',   IGNORED,           IGNORED,           SINGLE_SHIFT_2    },
+    {  'O',   IGNORED,           IGNORED,           SINGLE_SHIFT_3    },
+    {  'V',   IGNORED,           IGNORED,           IGNORED           },
+    {  'W',   IGNORED,           IGNORED,           IGNORED           },
+    {  'X',   IGNORED,           IGNORED,           OPEN_SOS          },
+    {  'n',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_2      },
+    {  'o',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_3      },
+    {  '|',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_3R     },
+    {  '}',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_2R     },
+    {  '~',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_1R     },
 };
 
 // The rows of esc_table by final byte, built once at compile time so that
@@ -95,12 +112,14 @@ struct EscIndex {
 };
 constexpr EscIndex esc_index;
 
-EscAction esc_action(uchar final, bool vt52)
+EscAction esc_action(uchar final, bool vt52, bool xterm256)
 {
     const uint8 r = esc_index.row[final];
     if (r == 0xff)
         return UNKNOWN;
-    return vt52 ? esc_table[r].vt52 : esc_table[r].ansi;
+    if (vt52)
+        return esc_table[r].vt52;
+    return xterm256 ? esc_table[r].xterm256 : esc_table[r].ansi;
 }
 
 // The actions that place the cursor or change the screen, which ends the
@@ -140,10 +159,16 @@ void TavVT200::doESC(Command& cmd)
             screen_alignment();
             return;
         }
+        // The character-set designations and the like, in that profile.
+        if (xterm256() && modes[DECANM] && xterm_escape(cmd))
+            return;
     }
-    const EscAction action = cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM]);
-    if (moves_cursor(action))
-        insert_column = INSERT_ASK;
+    const EscAction action =
+        cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM], xterm256());
+    // By arithmetic, INSERT_ASK being all ones: the actions come in no order
+    // a branch could learn.
+    static_assert(INSERT_ASK == -1);
+    insert_column |= -int32(moves_cursor(action));
 
     int32 row = 0, col = 0;
     switch (action) {
@@ -284,7 +309,13 @@ void TavVT200::doESC(Command& cmd)
                 case Command::TYPE_OSC: doOSC(command); break;
                 case Command::TYPE_PM:  doPM(command);  break;
                 case Command::TYPE_APC: doAPC(command); break;
-                default: _debugPrintf("TavVT200: Unknown state at string terminator.\n"); break;
+                default:
+                    // SOS in the xterm-256color profile, whose text xterm,
+                    // too, reads no further.
+                    if (command.type == Command::TYPE_NONE && xterm256())
+                        break;
+                    _debugPrintf("TavVT200: Unknown state at string terminator.\n");
+                    break;
             }
             command.init();
             state = STATE_GROUND;
@@ -294,6 +325,32 @@ void TavVT200::doESC(Command& cmd)
                 command.init();
             state = STATE_GROUND;
             Reset(true);
+            break;
+        case SINGLE_SHIFT_2:
+            charsets.single_shift = 2;
+            break;
+        case SINGLE_SHIFT_3:
+            charsets.single_shift = 3;
+            break;
+        case LOCK_SHIFT_2:
+            lock_shift(2);
+            break;
+        case LOCK_SHIFT_3:
+            lock_shift(3);
+            break;
+        case LOCK_SHIFT_1R:
+            charsets.gr = 1;
+            break;
+        case LOCK_SHIFT_2R:
+            charsets.gr = 2;
+            break;
+        case LOCK_SHIFT_3R:
+            charsets.gr = 3;
+            break;
+        case OPEN_SOS:
+            // A string with nothing to collect: its text is passed over up
+            // to its terminator, as the other strings' is.
+            open_sequence(STATE_STRING, Command::TYPE_NONE);
             break;
         case UNKNOWN:
         {

@@ -11,6 +11,12 @@
 // anywhere, CAN and SUB go back to GROUND, and each C1 control is its 7-bit
 // ESC form, so that 0x9b opens a control sequence as ESC [ does. What a
 // state does with the other bytes is in state_bytes, state by state.
+//
+// The xterm-256color profile runs the same machine on another class table:
+// its bytes from 0x80 up are UTF-8 text, C1 controls exist only as ESC
+// sequences, and its controls are xterm's (xterm_control). Its text goes
+// through xterm_text, which checks it and hands the rest to XTermText.cpp:
+// what is held, replaced or translated.
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -18,6 +24,7 @@
 #include "platform/Debug.h"
 #include "vt200/ByteScan.h"
 #include "vt200/TavVT200.h"
+#include "vt200/Utf8.h"
 
 namespace {
 
@@ -39,21 +46,67 @@ int32 add_sat(int32 a, int64 b)
 
 bool is_digit(uchar c) { return uint32(c) - '0' < 10u; }
 
+// The columns of a piece of text without controls, as insert mode counts
+// them: one a byte on the 8-bit terminals, one a character in UTF-8 (whose
+// width the terminal alone knows).
+template <bool Utf8>
+size_t piece_columns(const uchar* data, size_t len)
+{
+    if constexpr (!Utf8) {
+        (void)data;
+        return len;
+    }
+    size_t columns = 0;
+    for (size_t i = 0; i < len; i++)
+        columns += !utf8::is_continuation(data[i]);
+    return columns;
+}
+
+// The bytes of the first `columns` columns of such a piece.
+template <bool Utf8>
+size_t piece_bytes(const uchar* data, size_t len, size_t columns)
+{
+    if constexpr (!Utf8) {
+        (void)data;
+        return columns < len ? columns : len;
+    }
+    size_t i = 0;
+    for (; i < len; i++) {
+        if (!utf8::is_continuation(data[i]) && columns-- == 0)
+            break;
+    }
+    return i;
+}
+
+// The classes of the 8-bit table, where the two tables agree or the
+// profile's bytes from 0x80 up were taken out before (state_bytes).
 uchar classes_of(uchar c) { return TavVT200::byte_classes.of[c]; }
 
 // BYTE_FINAL by its range, for the run of a control sequence, where a lookup
-// would put a load on the path of every sequence.
-constexpr bool is_sequence_final(uint32 c) { return c - 0x40 <= 0x7eu - 0x40 || c >= 0xa0; }
+// would put a load on the path of every sequence: the ASCII finals, and for
+// the 8-bit terminals the graphics of the upper half too.
+constexpr bool is_ascii_final(uint32 c) { return c - 0x40 <= 0x7eu - 0x40; }
+constexpr bool is_upper_final(uint32 c) { return c >= 0xa0; }
 
-constexpr bool finals_agree()
+constexpr bool tables_agree()
 {
+    const ByteClasses& eight = TavVT200::byte_classes;
+    const ByteClasses& utf8 = TavVT200::xterm_byte_classes;
     for (uint32 c = 0; c < 256; c++) {
-        if (is_sequence_final(c) != ((TavVT200::byte_classes.of[c] & BYTE_FINAL) != 0))
+        if ((is_ascii_final(c) || is_upper_final(c)) != ((eight.of[c] & BYTE_FINAL) != 0))
+            return false;
+        if (is_ascii_final(c) != ((utf8.of[c] & BYTE_FINAL) != 0))
+            return false;
+        // The parts of a sequence, which are looked up in the 8-bit table.
+        const uchar parts = BYTE_PARAMETER | BYTE_INTERMEDIATE;
+        if ((eight.of[c] & parts) != (utf8.of[c] & parts))
+            return false;
+        if (c < 0x80 && (eight.of[c] & BYTE_ESC_FINAL) != (utf8.of[c] & BYTE_ESC_FINAL))
             return false;
     }
     return true;
 }
-static_assert(finals_agree());
+static_assert(tables_agree());
 
 }  // namespace
 
@@ -62,7 +115,7 @@ void TavVT200::EmulateToTTY(const uchar* data, size_t n)
     // A column carried over from the last block holds only for text that
     // goes on at the start of this one.
     if (insert_column >= 0 && n != 0 &&
-        (state != STATE_GROUND || pending_backslash || (classes_of(*data) & (BYTE_SPECIAL | BYTE_NO_CELL)) != 0))
+        (state != STATE_GROUND || pending_backslash || (byte_table->of[*data] & (BYTE_SPECIAL | BYTE_NO_CELL)) != 0))
         insert_column = INSERT_ASK;
 
     // A TavVT200 itself runs the receive steps with direct calls; an emulator
@@ -92,6 +145,9 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
         }
         if (n == 0)
             break;
+        // Anything but text ends a character that text left unfinished.
+        if (utf8_pending() && state == STATE_GROUND && (byte_table->of[*data] & BYTE_SPECIAL) != 0)
+            end_character(block);
         if (EmuRemoteChar(*data))
             show_text(data, 1, block);
         data++;
@@ -101,6 +157,10 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
 
 void TavVT200::receive_direct(const uchar* data, size_t n)
 {
+    if (xterm256()) {
+        receive_loop(data, n, Utf8Scan());
+        return;
+    }
     // A block after one in which several C1 controls were executed is most
     // likely UTF-8 as an 8-bit terminal sees it, whose specials a window
     // finds faster; other text is faster without one. Both find the same
@@ -117,6 +177,8 @@ void TavVT200::receive_direct(const uchar* data, size_t n)
 template <class Scan>
 void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
 {
+    // The profile's table for UTF-8 text, the 8-bit terminals' otherwise.
+    const ByteClasses& classes = Scan::utf8 ? xterm_byte_classes : byte_classes;
     const uchar* p = data;
     const uchar* const end = data + n;
     TextBlock block{end, 0, false};
@@ -125,11 +187,15 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
         if ((uint32(state) | uint32(pending_backslash)) == 0) {
             // A run of text, then the byte that ended it. A terminal that
             // feeds bytes back while it writes may move the state on.
-            if (!modes[IRM]) [[likely]] {
-                const uchar* q = specials.find(byte_classes, BYTE_SPECIAL, data, p, end);
+            if (Scan::utf8 || !modes[IRM]) [[likely]] {
+                const uchar* q = specials.find(classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
-                    terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
-                    last_written = q[-1];
+                    if constexpr (Scan::utf8) {
+                        xterm_text(p, q, block);
+                    } else {
+                        terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
+                        last_written = q[-1];
+                    }
                     p = q;
                     if (p == end)
                         return;
@@ -143,16 +209,32 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
                 if ((uint32(state) | uint32(pending_backslash)) != 0) [[unlikely]]
                     continue;
             }
+            if constexpr (Scan::utf8) {
+                // A character that the text left unfinished ends here.
+                if (utf8_pending()) [[unlikely]] {
+                    end_character(block);
+                    if (state != STATE_GROUND) [[unlikely]]
+                        continue;
+                }
+            }
             // The commonest specials are taken here, without a call per byte.
             if (*p == '\n') {
-                line_feed();
+                if constexpr (Scan::utf8) {
+                    // xterm_control's line feed, without a call.
+                    static const uchar lf = '\n';
+                    last_graphic_length = 0;
+                    terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
+                    insert_column = INSERT_ASK;
+                } else {
+                    line_feed();
+                }
                 p++;
                 continue;
             }
             if (*p == ESC) {
-                if (end - p >= 2 && p[1] == '[') {
-                    // ESC [ opens the control sequence at once; the record
-                    // is empty in ground state, so nothing is discarded.
+                if (end - p > 2 && p[1] == '[') {
+                    // ESC [ and more opens the control sequence at once; the
+                    // record is empty in ground state, so nothing is discarded.
                     open_sequence(STATE_CSI, Command::TYPE_CSI);
                     p = sequence_bytes(p + 2, end);
                 } else {
@@ -170,7 +252,7 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
             p++;
             continue;
         }
-        if ((classes_of(*p) & BYTE_CONTROL) != 0 && control(*p)) {
+        if ((classes.of[*p] & BYTE_CONTROL) != 0 && (Scan::utf8 ? xterm_control(*p) : control(*p))) {
             p++;
             continue;
         }
@@ -187,7 +269,7 @@ const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
 {
     if (state != STATE_GROUND || n == 0 || pending_backslash)
         return data;
-    return find_class(byte_classes, BYTE_SPECIAL, data, data, data + n);
+    return find_class(*byte_table, BYTE_SPECIAL, data, data, data + n);
 }
 
 inline void TavVT200::enter_escape()
@@ -202,7 +284,8 @@ inline void TavVT200::enter_escape()
 // three with continuation bytes after it; more rather than fewer.
 inline uint32 TavVT200::held_back() const
 {
-    if (last_written < 0x80)
+    // The profile hands the terminal whole characters only.
+    if (last_written < 0x80 || xterm256())
         return 0;
     if (last_written < 0xc0)
         return 3;
@@ -232,9 +315,56 @@ bool TavVT200::EmuRemoteChar(uchar c)
         if (state == STATE_GROUND && (classes_of(c) & BYTE_SPECIAL) == 0)
             return true;
     }
-    if ((classes_of(c) & BYTE_CONTROL) != 0 && control(c))
+    const uchar classes = byte_table->of[c];
+    if (xterm256()) [[unlikely]] {
+        if ((classes & BYTE_CONTROL) != 0 && xterm_control(c))
+            return false;
+    } else if ((classes & BYTE_CONTROL) != 0 && control(c)) {
         return false;
+    }
     return state_bytes(&c, &c, &c + 1) == &c;
+}
+
+[[gnu::always_inline]] inline void TavVT200::backspace()
+{
+    int32 row = 0, col = 0;
+    terminal->GetCursor(&row, &col);
+    if (col > 0)
+        col--;
+    terminal->SetCursor(row, col);
+    insert_column = INSERT_ASK;
+}
+
+[[gnu::always_inline]] inline void TavVT200::horizontal_tab()
+{
+    int32 row = 0, col = 0, right = 0;
+    terminal->GetCursor(&row, &col);
+    // A terminal that reports a column left of the screen shows the cursor
+    // in column 0; tabbing starts from there.
+    if (col < 0)
+        col = 0;
+    const int32 start = col;
+    col = add_sat(col, 1);
+    terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
+    if (col <= 511) {
+        if (col > right) {
+            col = right;
+        } else {
+            // The next stop up to the margin, or the column after the last
+            // one looked at.
+            const int32 last = right < 511 ? right : 511;
+            const void* stop = memchr(&tab_stops[col], true, size_t(last - col + 1));
+            col = stop != nullptr ? int32(static_cast<const bool*>(stop) - tab_stops) : last + 1;
+        }
+    }
+    if (col > right)
+        col = right;
+    // xterm's tab leaves a cursor at the margin where it is, waiting to
+    // wrap if it was, so that the next character goes to the next line.
+    if (xterm256() && col == start)
+        return;
+    terminal->SetCursor(row, col);
+    insert_column = INSERT_ASK;
 }
 
 bool TavVT200::control(uchar c)
@@ -260,42 +390,11 @@ bool TavVT200::control(uchar c)
             return true;
         }
         case 0x08:  // BS
-        {
-            int32 row = 0, col = 0;
-            terminal->GetCursor(&row, &col);
-            if (col > 0)
-                col--;
-            terminal->SetCursor(row, col);
-            insert_column = INSERT_ASK;
+            backspace();
             break;
-        }
         case 0x09:  // HT
-        {
-            int32 row = 0, col = 0, right = 0;
-            terminal->GetCursor(&row, &col);
-            // A terminal that reports a column left of the screen shows the
-            // cursor in column 0; tabbing starts from there.
-            if (col < 0)
-                col = 0;
-            col = add_sat(col, 1);
-            terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
-            if (col <= 511) {
-                if (col > right) {
-                    col = right;
-                } else {
-                    // The next stop up to the margin, or the column after the
-                    // last one looked at.
-                    const int32 last = right < 511 ? right : 511;
-                    const void* stop = memchr(&tab_stops[col], true, size_t(last - col + 1));
-                    col = stop != nullptr ? int32(static_cast<const bool*>(stop) - tab_stops) : last + 1;
-                }
-            }
-            if (col > right)
-                col = right;
-            terminal->SetCursor(row, col);
-            insert_column = INSERT_ASK;
+            horizontal_tab();
             break;
-        }
         case 0x0a:  // LF
         case 0x0b:  // VT
         case 0x0c:  // FF
@@ -344,9 +443,154 @@ bool TavVT200::control(uchar c)
     return true;
 }
 
+// The controls of the xterm-256color profile, as xterm executes them in its
+// UTF-8 mode. Inside an ESC or control sequence they act and the sequence
+// goes on; inside a control string none acts.
+bool TavVT200::xterm_control(uchar c)
+{
+    // ESC may begin the REP that repeats the character before it; after any
+    // other control there is nothing to repeat.
+    if (c != ESC)
+        last_graphic_length = 0;
+    if (state >= STATE_DCS_PARAMS && state <= STATE_STRING) {
+        // BEL ends an OSC (and only an OSC), CAN and SUB cancel the string,
+        // ESC may begin its terminator; xterm drops the other controls.
+        switch (c) {
+            case 0x07:  // BEL
+                if (command.type == Command::TYPE_OSC) {
+                    // An answer to the string ends as it did.
+                    string_end = c;
+                    if (state == STATE_STRING) {
+                        side_command.init();
+                        side_command.type = Command::TYPE_ESC;
+                        side_command.terminator = '\\';
+                        doESC(side_command);
+                    } else {
+                        reset_state();
+                    }
+                }
+                return true;
+            case 0x18:  // CAN
+            case 0x1a:  // SUB
+                reset_state();
+                return true;
+            case ESC:
+                // The string stays, for the backslash of ST to end it.
+                string_end = c;
+                state = STATE_ESCAPE;
+                esc_in_string = true;
+                return true;
+            default:
+                return true;
+        }
+    }
+    switch (c) {
+        case 0x05:  // ENQ: xterm's answerback message is empty
+        case 0x11:  // DC1 (XON): flow control is the host's
+        case 0x13:  // DC3 (XOFF)
+            return true;
+        case 0x08:  // BS
+            backspace();
+            return true;
+        case 0x09:  // HT
+            horizontal_tab();
+            return true;
+        case 0x0a:  // LF
+        case 0x0b:  // VT
+        case 0x0c:  // FF
+        {
+            static const uchar lf = '\n';
+            terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
+            insert_column = INSERT_ASK;
+            return true;
+        }
+        case 0x0e:  // SO: G1 into GL
+            lock_shift(1);
+            return true;
+        case 0x0f:  // SI: G0 into GL
+            lock_shift(0);
+            return true;
+        case 0x18:  // CAN
+        case 0x1a:  // SUB: the same in xterm, with nothing shown
+            reset_state();
+            return true;
+        case ESC:
+            // ESC begins a sequence afresh, except the terminator of a
+            // string that an ESC before it began.
+            if (state == STATE_ESCAPE && esc_in_string)
+                return true;
+            reset_state();
+            state = STATE_ESCAPE;
+            esc_in_string = false;
+            return true;
+        case 0x7f:  // DEL: nothing inside a sequence
+            if (state == STATE_GROUND)
+                xterm_delete();
+            return true;
+        default:
+            return false;  // NUL, BEL, CR and the rest are the terminal's to show
+    }
+}
+
+// A byte from 0x80 up inside an ESC or control sequence of the profile: a
+// character there ends the sequence as xterm ends it, unrecognised and with
+// no effect, unless it is an encoded C1 control, which xterm drops and the
+// sequence goes on. The 0xc2 that may begin one waits for the next byte.
+const uchar* TavVT200::sequence_character(const uchar* p)
+{
+    const uchar c = *p;
+    if (c == 0xc2) {
+        c2_state = state;
+        state = STATE_SEQUENCE_C2;
+        return p + 1;
+    }
+    end_sequence(c);
+    // The rest of the character is part of what ended the sequence.
+    if (state == STATE_GROUND)
+        utf8_skip = uint8(utf8::form_continuations(c));
+    return p + 1;
+}
+
+const uchar* TavVT200::sequence_c2(const uchar* begin, const uchar* p, const uchar* end)
+{
+    const uchar c = *p;
+    state = c2_state;
+    if (c - 0x80u < 0x20u)
+        return p + 1;  // an encoded C1 control: dropped
+    end_sequence(0xc2);
+    // U+00A0..U+00BF ended the sequence; any other byte comes after it.
+    if (state == STATE_GROUND && utf8::is_continuation(c))
+        return p + 1;
+    return state_bytes(begin, p, end);
+}
+
+void TavVT200::end_sequence(uchar final)
+{
+    last_graphic_length = 0;
+    if (state == STATE_CSI) {
+        command.parseTermChar(final);
+        insert_column = INSERT_ASK;
+        doCSI(command);
+        reset_state();
+    } else if (state == STATE_ESCAPE) {
+        command.parseTermChar(final);
+        command.type = Command::TYPE_ESC;
+        doESC(command);
+        if (state == STATE_ESCAPE)
+            reset_state();
+    } else {
+        reset_state();
+    }
+}
+
 [[gnu::always_inline]] inline const uchar* TavVT200::state_bytes(const uchar* begin, const uchar* p,
                                                                   const uchar* end)
 {
+    // A string's text comes in runs between the bytes of the other states,
+    // so it is taken before the jump on the state, which a processor
+    // foresees badly where the states take turns.
+    if (state == STATE_STRING)
+        return string_text(begin, p, end);
     const uchar c = *p;
     const uchar classes = classes_of(c);
     switch (state) {
@@ -373,6 +617,8 @@ bool TavVT200::control(uchar c)
                 open_sequence(STATE_CSI, Command::TYPE_CSI);
                 return p + 1;
             }
+            if (c >= 0x80 && xterm256()) [[unlikely]]
+                return sequence_character(p);
             // In VT52 mode there are no intermediates: 0x20..0x2f are finals.
             if ((classes & BYTE_INTERMEDIATE) != 0 && modes[DECANM]) {
                 // ESC, an intermediate and '\' is no string terminator.
@@ -384,6 +630,8 @@ bool TavVT200::control(uchar c)
                 command.parseTermChar(c);
                 command.type = Command::TYPE_ESC;
                 doESC(command);
+                // Nothing is left for REP to repeat after an ESC sequence.
+                last_graphic_length = 0;
                 if (state == STATE_ESCAPE)
                     reset_state();
                 return p + 1;
@@ -391,7 +639,12 @@ bool TavVT200::control(uchar c)
             return p;  // shown, and the sequence goes on
 
         case STATE_CSI:
-            return sequence_bytes(p, end);
+        {
+            const uchar* q = sequence_bytes(p, end);
+            if (q == p && c >= 0x80 && xterm256()) [[unlikely]]
+                return sequence_character(p);
+            return q;
+        }
 
         case STATE_DCS_PARAMS:
         case STATE_OSC_PARAMS:
@@ -436,6 +689,9 @@ bool TavVT200::control(uchar c)
             reset_state();
             return p + 1;
 
+        case STATE_SEQUENCE_C2:
+            return sequence_c2(begin, p, end);
+
         default:
             reset_state();
             _debugPrintf("TavVT200: Unknown emulator state!\n");
@@ -446,7 +702,7 @@ bool TavVT200::control(uchar c)
 [[gnu::always_inline]] inline const uchar* TavVT200::sequence_bytes(const uchar* p, const uchar* end)
 {
     Command& cmd = command;
-    while (p != end) {
+    do {
         uint32 c = *p;
         if (c - '0' < 10u) {
             const int32 next = cmd.parseDigits(p, end);
@@ -460,15 +716,15 @@ bool TavVT200::control(uchar c)
             p++;
             continue;
         }
-        // Then the final byte, which ends every sequence.
-        if (is_sequence_final(c)) {
+        // Then the final byte, which ends every sequence; the graphics of
+        // the upper half end it only on the 8-bit terminals, UTF-8 being text.
+        if (is_ascii_final(c) || (is_upper_final(c) && !xterm256())) {
             cmd.parseTermChar(uchar(c));
-            // Every control sequence but SGR may move the cursor, which ends
-            // insert mode's count of its columns and its due wrap.
-            if (insert_column != INSERT_ASK && c != 'm')
-                insert_column = INSERT_ASK;
-            doCSI(cmd);
-            reset_state();
+            sequence_final(*this, cmd);
+            // Whatever state the sequence left, the record is emptied: one
+            // that went back to ground state left it empty already.
+            cmd.init();
+            state = STATE_GROUND;
             return p + 1;
         }
         const uchar classes = byte_classes.of[c];
@@ -479,13 +735,13 @@ bool TavVT200::control(uchar c)
         else
             return p;  // controls, DEL and C1 codes take the byte-at-a-time path
         p++;
-    }
+    } while (p != end);
     return p;
 }
 
 inline const uchar* TavVT200::string_text(const uchar* begin, const uchar* p, const uchar* end)
 {
-    const uchar* q = find_class(byte_classes, BYTE_STRING_END, begin, p, end);
+    const uchar* q = find_class(*byte_table, BYTE_STRING_END, begin, p, end);
     // Command bounds the text's length.
     const int32 have = command.data.Length();
     if (q != p && have < Command::MAX_DATA) {
@@ -498,6 +754,10 @@ inline const uchar* TavVT200::string_text(const uchar* begin, const uchar* p, co
 
 inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
 {
+    if (xterm256()) [[unlikely]] {
+        xterm_text(data, data + len, block);
+        return;
+    }
     if (modes[IRM]) [[unlikely]] {
         insert_text(data, data, data + len, 0, block);
         return;
@@ -506,11 +766,53 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
     last_written = data[len - 1];
 }
 
+// The profile's text as most of it comes: US ASCII in GL, no single shift,
+// well-formed UTF-8 (or a character cut at the end), to the terminal as it
+// is after one scan.
+[[gnu::always_inline]] inline void TavVT200::xterm_text(const uchar* p, const uchar* q, TextBlock& block)
+{
+    if (utf8_pending()) [[unlikely]] {
+        p = resume_text(p, q, block);
+        if (p == q)
+            return;
+    }
+    if (charsets_translate()) [[unlikely]] {
+        xterm_text_slowly(p, q, true, block);
+        return;
+    }
+    // The bytes after the text, up to the block's end, may be read too.
+    const uchar* clean = utf8::clean_end(p, q, q <= block.end ? block.end : q);
+    if (clean != q) [[unlikely]] {
+        unclean_text(p, clean, q, block);
+        return;
+    }
+    remember_graphic(p, q);
+    if (modes[IRM]) [[unlikely]] {
+        insert_text<true>(p, p, q, 0, block);
+        return;
+    }
+    terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
+}
+
+void TavVT200::emit_text(const uchar* data, size_t len, TextBlock& block)
+{
+    if (modes[IRM]) [[unlikely]] {
+        insert_text<true>(data, data, data + len, 0, block);
+        return;
+    }
+    terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
+}
+
 void TavVT200::show_made_text(const uchar* data, size_t len)
 {
     if (len == 0)
         return;
     TextBlock block{data + len, 0, false};
+    // The profile's text is made of characters already translated.
+    if (xterm256()) {
+        emit_text(data, len, block);
+        return;
+    }
     show_text(data, len, block);
 }
 
@@ -520,13 +822,14 @@ void TavVT200::show_made_text(const uchar* data, size_t len)
 // run would let the text after it overwrite what the room was opened for,
 // and the screen would depend on where the blocks of received bytes
 // happened to end.
+template <bool Utf8>
 [[gnu::always_inline]] inline const uchar* TavVT200::insert_text(const uchar* begin, const uchar* p,
                                                                   const uchar* end, uchar stop, TextBlock& block)
 {
     for (;;) {
         const uchar* q = find_class(byte_classes, uchar(stop | BYTE_NO_CELL), begin, p, end);
         if (q != p)
-            insert_piece(p, size_t(q - p), block);
+            insert_piece<Utf8>(p, size_t(q - p), block);
         if (q == end || (classes_of(*q) & stop) != 0)
             return q;
         // CR goes to column 0, which ends a deferred wrap on the terminal too.
@@ -543,38 +846,45 @@ void TavVT200::show_made_text(const uchar* data, size_t len)
 // the terminal is asked for. Where the right margin falls the emulator
 // counts itself, a column for each byte, since the terminal does not tell
 // where its deferred wrap falls.
+template <bool Utf8>
 inline void TavVT200::insert_piece(const uchar* data, size_t len, TextBlock& block)
 {
-    const bool full = insert_column == INSERT_FULL;
+    // A full line wraps (or not) before the piece, where the cursor is not
+    // asked for.
+    const int32 column = insert_column;
     int32 at = 0;
-    if (!full)
+    if (column != INSERT_FULL) [[likely]]
         terminal->GetCursor(nullptr, &at);
     if (!block.have_right) {
         terminal->GetScrollRegion(nullptr, nullptr, nullptr, &block.right);
         block.have_right = true;
     }
-    const bool ends_block = data + len == block.end;
     // The count never falls behind the terminal's cursor, which may be short
     // of bytes the terminal holds back: ahead of it, the count finds blanks
     // of the room opened for them (and past the margin, a full line).
-    const int64 counted = insert_column >= 0 ? insert_column : int64(at) + held_back();
-    const int64 last = counted + int64(len) - 1;
-    if (!full && last < block.right) {
+    const int64 counted = column >= 0 ? column : int64(at) + held_back();
+    const size_t columns = piece_columns<Utf8>(data, len);
+    const int64 last = counted + int64(columns) - 1;
+    if (column != INSERT_FULL && last < block.right) [[likely]] {
         // Most pieces end before the margin.
-        const int64 to = int64(at) + int64(len) - 1;
+        const int64 to = int64(at) + int64(columns) - 1;
         terminal->InsertChars(at, to < INT32_MAX ? int32(to) : INT32_MAX, ' ', Terminal::STYLE_INSERTED);
         terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
         last_written = data[len - 1];
-        insert_column = ends_block ? int32(last + 1) : INSERT_ASK;
+        if (data + len == block.end)
+            count_column(int32(last + 1));
+        else
+            insert_column = INSERT_ASK;
         return;
     }
-    insert_lines(data, len, ends_block, at, counted, block.right);
+    insert_lines<Utf8>(data, len, data + len == block.end, at, counted, block.right);
 }
 
 // A piece on a full line, or one that reaches the margin or starts right of
 // it. Once a piece has filled the line, the next character wraps first with
 // autowrap on; without autowrap it replaces the last column, where the
 // terminal writes it, and needs no room.
+template <bool Utf8>
 void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int32 at, int64 counted, int32 right)
 {
     // The terminal's own wrap is CR LF: column 0 of the next line, the
@@ -586,7 +896,7 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         last_written = '\n';
     };
     if (insert_column == INSERT_ASK && at <= right && counted > right)
-        insert_column = INSERT_FULL;
+        count_column(INSERT_FULL);
     if (insert_column == INSERT_FULL) {
         if (!modes[DECAWM]) {
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
@@ -598,10 +908,11 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
         counted = 0;
     }
     for (;;) {
+        const size_t columns = piece_columns<Utf8>(data, len);
         if (at > right) {
             // Right of the margin the terminal alone knows where text goes:
             // the piece gets its room where it starts.
-            terminal->InsertChars(at, add_sat(at, int64(len > INT32_MAX ? INT32_MAX : len) - 1), ' ',
+            terminal->InsertChars(at, add_sat(at, int64(columns > INT32_MAX ? INT32_MAX : columns) - 1), ' ',
                                   Terminal::STYLE_INSERTED);
             terminal->WriteDisplay(data, len, Terminal::WRITE_MORE_FOLLOWS);
             last_written = data[len - 1];
@@ -609,17 +920,20 @@ void TavVT200::insert_lines(const uchar* data, size_t len, bool ends_block, int3
             return;
         }
         const size_t room = size_t(int64(right) - counted + 1);
-        const size_t n = len < room ? len : room;
+        const size_t n = columns < room ? columns : room;
         terminal->InsertChars(at, add_sat(at, int64(n) - 1), ' ', Terminal::STYLE_INSERTED);
         // Without autowrap what passes the margin replaces the last column.
-        const size_t written = modes[DECAWM] ? n : len;
+        const size_t written = modes[DECAWM] ? piece_bytes<Utf8>(data, len, n) : len;
         terminal->WriteDisplay(data, written, Terminal::WRITE_MORE_FOLLOWS);
         if (n < room) {
             last_written = data[written - 1];
-            insert_column = ends_block ? int32(counted + int64(n)) : INSERT_ASK;
+            if (ends_block)
+                count_column(int32(counted + int64(n)));
+            else
+                insert_column = INSERT_ASK;
             return;
         }
-        insert_column = INSERT_FULL;
+        count_column(INSERT_FULL);
         if (written == len) {
             last_written = data[written - 1];
             return;

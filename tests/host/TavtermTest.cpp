@@ -48,7 +48,7 @@ TEST(TavtermErrors, EachGivesOneLineAndStatus2)
         {{"replay", "-s", "0x80"}, "tavterm: bad screen size \"0x80\": give ROWSxCOLS, each from 1 to 2000\n"},
         {{"replay", "-s", "24x2001"}, "tavterm: bad screen size \"24x2001\": give ROWSxCOLS, each from 1 to 2000\n"},
         {{"replay", "-s", "24x80x"}, "tavterm: bad screen size \"24x80x\": give ROWSxCOLS, each from 1 to 2000\n"},
-        {{"replay", "--format", "pdf"}, "tavterm: unknown format \"pdf\"; the formats are: text, attrs, ansi, html\n"},
+        {{"replay", "--format", "pdf"}, "tavterm: unknown format \"pdf\"; the formats are: text, attrs, ansi, html, svg\n"},
         {{"replay", "a", "b"}, "tavterm: unexpected argument \"b\"; see tavterm --help\n"},
         {{"--addon", addon, "replay", "/nonexistent/stream"},
          "tavterm: cannot read /nonexistent/stream: No such file or directory\n"},

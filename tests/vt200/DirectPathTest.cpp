@@ -4,6 +4,8 @@
 // feed the same streams, cut into the same blocks, to a plain TavVT200 and to
 // a derived emulator that overrides nothing, and compare every terminal call
 // (queries included), every answer and every diagnostic line after each block.
+// The xterm-256color type, with and without the terminal's extension, is fed
+// streams with UTF-8 text and character sets besides.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,21 @@ public:
 const int32 all_levels[] = {TavVT200::LEVEL_XTERM, TavVT200::LEVEL_VT220, TavVT200::LEVEL_VT100,
                             TavVT200::LEVEL_VT52};
 
+// Stand-ins for a level: the xterm-256color type with the recording
+// terminal's extension, and without it.
+constexpr int32 XTERM256 = 256;
+constexpr int32 XTERM256_BASE = 257;
+const int32 profile_kinds[] = {XTERM256, XTERM256_BASE};
+
+// An emulator of the level, or of the xterm-256color type.
+template <class Emulator>
+Emulator make(RecordingTerminal& term, int32 kind)
+{
+    if (kind == XTERM256 || kind == XTERM256_BASE)
+        return Emulator(term, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, kind == XTERM256 ? &term : nullptr);
+    return Emulator(term, kind);
+}
+
 // Streams shaped like what terminals receive, with every kind of damage: text
 // runs, control sequences with long, many, wrapped or odd parameters and
 // intermediates, ESC sequences with every final, control strings of every
@@ -41,7 +58,9 @@ const int32 all_levels[] = {TavVT200::LEVEL_XTERM, TavVT200::LEVEL_VT220, TavVT2
 // mode and its cursor address, insert mode, the resets and raw bytes.
 class StreamMaker {
 public:
-    explicit StreamMaker(uint32 seed) : rng(seed) {}
+    // utf8: also UTF-8 text, well-formed and not, and the character sets'
+    // sequences, as the xterm-256color type receives them.
+    explicit StreamMaker(uint32 seed, bool utf8 = false) : rng(seed), utf8(utf8) {}
 
     std::string make(size_t size)
     {
@@ -164,8 +183,43 @@ private:
         }
     }
 
+    // A character of one to four bytes, now and then cut short, overlong,
+    // an encoded C1 control or a stray byte.
+    void utf8Text(std::string& out)
+    {
+        static const char* const chars[] = {"\xc3\xa9", "\xd0\xb6", "\xe4\xb8\xad", "\xe2\x94\x90", "\xe2\x80\x9d",
+                                            "\xf0\x9f\x98\x80", "\xc2\x85", "\xc2\x9b", "\xc2\xa0", "\xef\xbf\xbe",
+                                            "\xe0\x80\xaf", "\xed\xa0\x80", "\xf8\x88\x80\x80\x80", "\xe4\xb8",
+                                            "\xf0\x9f", "\x80", "\xff", "\xc0\xaf"};
+        const uint32 n = below(30) + 1;
+        for (uint32 i = 0; i < n; i++) {
+            if (chance(30))
+                out += char('a' + below(26));
+            else
+                out += chars[below(sizeof chars / sizeof chars[0])];
+            maybeControl(out);
+        }
+    }
+
+    // Designations, shifts and single shifts.
+    void charsets(std::string& out)
+    {
+        static const char* const sequences[] = {"\x1b(0", "\x1b(B", "\x1b)0", "\x1b*A", "\x1b+<", "\x1b-A", "\x1b.A",
+                                                "\x1b(K", "\x1b(%5", "\x1b(X", "\x0e", "\x0f", "\x1bn", "\x1bo",
+                                                "\x1bN", "\x1bO", "\x1b~", "\x1b[?42h", "\x1b[?42l", "\x1bXsos\x1b\\"};
+        out += sequences[below(sizeof sequences / sizeof sequences[0])];
+        text(out, 10);
+    }
+
     void piece(std::string& out)
     {
+        if (utf8 && chance(30)) {
+            if (chance(70))
+                utf8Text(out);
+            else
+                charsets(out);
+            return;
+        }
         const uint32 r = below(100);
         if (r < 30)
             text(out, 40);
@@ -193,6 +247,7 @@ private:
     }
 
     std::mt19937 rng;
+    bool utf8;
 };
 
 // The first line where two logs part, with a few lines before it.
@@ -216,8 +271,8 @@ std::string firstDifference(const std::string& a, const std::string& b)
 std::string compareInBlocks(int32 level, const std::string& stream, uint32 seed)
 {
     RecordingTerminal plainTerm, derivedTerm;
-    TavVT200 plain(plainTerm, level);
-    Derived derived(derivedTerm, level);
+    TavVT200 plain = make<TavVT200>(plainTerm, level);
+    Derived derived = make<Derived>(derivedTerm, level);
     if (typeid(plain) == typeid(derived))
         return "the derived emulator is not derived";
     DebugCapture capture;
@@ -261,10 +316,23 @@ TEST(DirectPath, SameCallsAnswersAndDiagnosticsAsTheVirtualPath)
     }
 }
 
+// The xterm-256color type on streams with UTF-8 text and character sets.
+TEST(DirectPath, SameForTheXtermProfile)
+{
+    for (int32 kind : profile_kinds) {
+        for (uint32 seed = 1; seed <= 6; seed++) {
+            const std::string stream = StreamMaker(seed * 191u + uint32(kind), true).make(1 << 17);
+            ASSERT_EQ(compareInBlocks(kind, stream, seed), "") << "seed " << seed;
+        }
+    }
+}
+
 // Raw random bytes, weighted towards the ones that steer the machine.
 TEST(DirectPath, SameOnRandomBytes)
 {
-    for (int32 level : all_levels) {
+    std::vector<int32> kinds(std::begin(all_levels), std::end(all_levels));
+    kinds.insert(kinds.end(), std::begin(profile_kinds), std::end(profile_kinds));
+    for (int32 level : kinds) {
         std::mt19937 rng(uint32(level) * 7u + 3u);
         std::string stream;
         for (int i = 0; i < (1 << 17); i++) {
@@ -319,7 +387,9 @@ TEST(DirectPath, SameOnUtf8TextWhoseContinuationBytesAreC1Codes)
         else
             stream += std::string(100 + rng() % 200, 'x');  // a long stretch without one
     }
-    for (int32 level : all_levels) {
+    std::vector<int32> kinds(std::begin(all_levels), std::end(all_levels));
+    kinds.insert(kinds.end(), std::begin(profile_kinds), std::end(profile_kinds));
+    for (int32 level : kinds) {
         for (uint32 seed = 1; seed <= 3; seed++)
             ASSERT_EQ(compareInBlocks(level, stream, seed), "") << "seed " << seed;
     }
@@ -377,9 +447,11 @@ private:
 // any state, leave both paths in step.
 TEST(DirectPath, SameWhenTheTerminalFeedsBytesBack)
 {
-    for (int32 level : all_levels) {
+    std::vector<int32> kinds(std::begin(all_levels), std::end(all_levels));
+    kinds.insert(kinds.end(), std::begin(profile_kinds), std::end(profile_kinds));
+    for (int32 level : kinds) {
         for (uint32 seed = 1; seed <= 4; seed++) {
-            StreamMaker maker(seed * 977u + uint32(level));
+            StreamMaker maker(seed * 977u + uint32(level), level == XTERM256 || level == XTERM256_BASE);
             std::mt19937 rng(seed);
             std::string stream;
             std::vector<std::string> echoes;
@@ -391,8 +463,8 @@ TEST(DirectPath, SameWhenTheTerminalFeedsBytesBack)
                 echoes.push_back(rng() % 4 == 0 ? std::string("\x1b[") : echo);
             }
             EchoingTerminal plainTerm, derivedTerm;
-            TavVT200 plain(plainTerm, level);
-            Derived derived(derivedTerm, level);
+            TavVT200 plain = make<TavVT200>(plainTerm, level);
+            Derived derived = make<Derived>(derivedTerm, level);
             plainTerm.emu = &plain;
             derivedTerm.emu = &derived;
             plainTerm.echoes = derivedTerm.echoes = echoes;
@@ -420,18 +492,23 @@ TEST(DirectPath, SameWhenTheTerminalFeedsBytesBack)
 // long control strings, sequences of every kind and the answers.
 TEST(DirectPath, SteadyStateAllocatesNothing)
 {
-    RecordingTerminal term;
-    TavVT200 emu(term, TavVT200::LEVEL_XTERM);
     const std::string title = "\x1b]2;" + std::string(Command::MAX_DATA + 10, 't') + "\x07";
     const std::string traffic = title + "text\x1b[1;31mred\x1b[m\x1b[12;40H\x1b[?25l\x1b" "7\x1b" "8\x85" +
-                                "\x1b]0;short\x1b\\" + "\x1b[5n\x1b[6n\x1b[c\x05" + title;
-    const uchar* bytes = reinterpret_cast<const uchar*>(traffic.data());
-    emu.EmulateToTTY(bytes, traffic.size());
-    {
-        tavtest::StringAllocations counted;
-        for (int i = 0; i < 20; i++)
-            emu.EmulateToTTY(bytes, traffic.size());
-        EXPECT_EQ(counted.made(), 0u);
+                                "\x1b]0;short\x1b\\" + "\x1b[5n\x1b[6n\x1b[c\x05" + title +
+                                // UTF-8 and character sets, for the xterm-256color type.
+                                "\xe4\xb8\xad\xff\xc2\x85\xe0\x80\x1b(0lqk\x1b(B\x1b*0\x1bNq\x1bX" +
+                                std::string(5000, 's') + "\x1b\\\xe4\xb8";
+    for (int32 kind : {int32(TavVT200::LEVEL_XTERM), XTERM256, XTERM256_BASE}) {
+        RecordingTerminal term;
+        TavVT200 emu = make<TavVT200>(term, kind);
+        const uchar* bytes = reinterpret_cast<const uchar*>(traffic.data());
+        emu.EmulateToTTY(bytes, traffic.size());
+        {
+            tavtest::StringAllocations counted;
+            for (int i = 0; i < 20; i++)
+                emu.EmulateToTTY(bytes, traffic.size());
+            EXPECT_EQ(counted.made(), 0u) << kind;
+        }
     }
 }
 

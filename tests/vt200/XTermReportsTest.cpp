@@ -212,7 +212,8 @@ std::vector<SettingCase> setting_cases()
         {"text to echo", "\x1bP$qhello world\x1b\\", no_setting},
         // xterm answers only a request without parameters, ended by ST.
         {"with a parameter", "\x1bP1$qm\x1b\\", "", "TavVT200: Unknown DCS: ESC P 1 $ q m ESC \\\n"},
-        {"ended by BEL", "\x1bP$qm\x07", "", "TavVT200: Unknown DCS: ESC P $ q m ESC \\\n"},
+        // BEL does not end a DCS, so a request cancelled after it is not answered.
+        {"BEL does not end it", "\x1bP$qm\x07\x18", ""},
         {"other DCS", "\x1bP1;1|17/61\x1b\\", "", "TavVT200: Unknown DCS: ESC P 1 ; 1 | 1 7 / 6 1 ESC \\\n"},
     };
     // clang-format on

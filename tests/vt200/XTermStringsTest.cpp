@@ -86,7 +86,7 @@ const std::vector<SequenceCase> consumed_cases = tavtest::atLevels({XTERM256, XT
     {.label = "DECUDK", .bytes = "\x1bP1;1|17/61\x1b\\", .debug = "TavVT200: Unknown DCS: ESC P 1 ; 1 | 1 7 / 6 1 ESC \\\n"},
     {.label = "sixel", .bytes = "\x1bPq#0~~\x1b\\", .debug = "TavVT200: Unknown DCS: ESC P q # 0 ~ ~ ESC \\\n"},
     {.label = "PM", .bytes = "\x1b^x\x1b\\", .debug = "TavVT200: Unknown PM: ESC ^ x\n"},
-    {.label = "APC", .bytes = "\x1b_Gf=1;abc\x07", .debug = "TavVT200: Unknown APC: ESC _ G f = 1 ; a b c ESC \\\n"},
+    {.label = "APC", .bytes = "\x1b_Gf=1;abc\x1b\\", .debug = "TavVT200: Unknown APC: ESC _ G f = 1 ; a b c ESC \\\n"},
     {.label = "text after", .bytes = "\x1b_x\x1b\\z", .calls = "WriteDisplay(\"z\",2)\n",
      .debug = "TavVT200: Unknown APC: ESC _ x\n"},
 });
@@ -346,9 +346,8 @@ TEST(XTermStrings, ResetsWithoutTextAreAccepted)
     }
 }
 
-// These need the receive machine of the profile to keep bytes 0x80 to 0xff
-// as string text (at the 8-bit XTERM level 0x90, 0x9b and 0x9d end the
-// string as C1 controls); they pass once it does.
+// The profile keeps the bytes 0x80 to 0xff as string text (at the 8-bit
+// XTERM level 0x90, 0x9b and 0x9d end the string as C1 controls).
 // clang-format off
 const SequenceCase utf8_byte_cases[] = {
     {.label = "title with line drawing", .level = XTERM256, .bytes = "\x1b]2;\xe2\x94\x90 \xe2\x80\x9d\x07",
@@ -360,7 +359,7 @@ const SequenceCase utf8_byte_cases[] = {
 };
 // clang-format on
 class XTermUtf8StringCase : public tavtest::SequenceTest {};
-TEST_P(XTermUtf8StringCase, DISABLED_Run)
+TEST_P(XTermUtf8StringCase, Run)
 {
     tavtest::runSequence(GetParam());
 }

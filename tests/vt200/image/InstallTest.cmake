@@ -1,17 +1,19 @@
 # Installs the add-on (the component "addon": both images, the platform
 # library, the interface headers with the terminal extension's, the
-# pkg-config file) into an empty prefix and loads each installed image from
-# there with a clean environment (no library path), as a host would.
+# pkg-config file and the CMake package) into an empty prefix and loads each
+# installed image from there with a clean environment (no library path), as
+# a host would; then moves the prefix and builds a small host against it with
+# find_package, which loads both images from their new place.
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DLIBDIR=lib -DINCLUDEDIR=include
-#         -DLOADER=... -DCXX=... -P InstallTest.cmake
+#         -DLOADER=... -DCXX=... [-DCONSUMER_FLAGS=...] -P InstallTest.cmake
 foreach(var BUILD_DIR PREFIX LIBDIR INCLUDEDIR LOADER CXX)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "InstallTest.cmake needs -D${var}=...")
   endif()
 endforeach()
 
-file(REMOVE_RECURSE "${PREFIX}")
+file(REMOVE_RECURSE "${PREFIX}" "${PREFIX}-moved" "${PREFIX}-consumer")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --component addon --prefix "${PREFIX}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0)
@@ -25,6 +27,7 @@ foreach(file
     "${lib}/libTavXTerm.so"
     "${lib}/libTavPlatform.so.2"
     "${lib}/pkgconfig/tavvt200.pc"
+    "${lib}/cmake/TavVT200/TavVT200Config.cmake"
     "${inc}/framework/TavTerminalInterface.h"
     "${inc}/framework/TavEmulatorInterface.h"
     "${inc}/framework/TavTerminalExtension.h"
@@ -147,3 +150,82 @@ if(PKG_CONFIG)
     message(FATAL_ERROR "pkg-config names ${addon}, not ${lib}/libTavVT200.so")
   endif()
 endif()
+
+# The CMake package finds the prefix from its own place too: the tree is
+# moved before a host is built against it.
+file(RENAME "${PREFIX}" "${PREFIX}-moved")
+set(moved "${PREFIX}-moved")
+set(consumer "${PREFIX}-consumer")
+file(WRITE "${consumer}/CMakeLists.txt" [=[
+cmake_minimum_required(VERSION 3.18)
+project(TavConsumer LANGUAGES CXX)
+find_package(TavVT200 2 CONFIG REQUIRED)
+add_executable(consumer consumer.cpp)
+set_target_properties(consumer PROPERTIES CXX_STANDARD 20)
+target_link_libraries(consumer PRIVATE TavVT200::Platform TavVT200::Interfaces)
+target_compile_definitions(consumer PRIVATE
+  VT200_ADDON="${TavVT200_ADDON}" XTERM_ADDON="${TavVT200_XTERM_ADDON}"
+  XTERM_TARGET_FILE="$<TARGET_FILE:TavVT200::XTermImage>")
+]=])
+# Both images load from the paths the package gives, the extension's header
+# compiles, and the platform library links.
+file(WRITE "${consumer}/consumer.cpp" [=[
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/TavEmulatorInterface.h"
+#include "framework/TavTerminalExtension.h"
+#include "platform/Message.h"
+
+static int show(const char* path)
+{
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        fprintf(stderr, "dlopen %s: %s\n", path, dlerror());
+        return 1;
+    }
+    auto entry = reinterpret_cast<GetEmulatorAddonFunc>(dlsym(handle, TAV_EMULATOR_ADDON_ENTRY));
+    const EmulatorAddon* addon = entry != nullptr ? entry() : nullptr;
+    if (addon == nullptr || addon->count_emulations() < 1)
+        return 1;
+    printf("%s\n", addon->emulation_type(0)->name);
+    return 0;
+}
+
+int main()
+{
+    BMessage message(B_KEY_DOWN);
+    message.AddInt32("extension", TAV_TERMINAL_EXTENSION_VERSION);
+    int32 version = 0;
+    if (message.FindInt32("extension", &version) != B_OK || version != 1)
+        return 1;
+    if (strcmp(XTERM_ADDON, XTERM_TARGET_FILE) != 0) {
+        fprintf(stderr, "%s is not %s\n", XTERM_ADDON, XTERM_TARGET_FILE);
+        return 1;
+    }
+    return show(VT200_ADDON) + show(XTERM_ADDON);
+}
+]=])
+set(flags "")
+if(CONSUMER_FLAGS)
+  set(flags "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -S "${consumer}" -B "${consumer}/build" "-DCMAKE_CXX_COMPILER=${CXX}"
+    "-DCMAKE_PREFIX_PATH=${moved}" ${flags}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring a host with find_package(TavVT200) failed (${rc}):\n${out}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${consumer}/build"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "building a host with find_package(TavVT200) failed (${rc}):\n${out}")
+endif()
+execute_process(COMMAND env -i "${consumer}/build/consumer"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL "XTERM\nXTERM-256COLOR\n")
+  message(FATAL_ERROR "the host built with find_package(TavVT200) did not load both images (${rc}):\n${out}${err}")
+endif()
+message(STATUS "find_package host: ${out}")
