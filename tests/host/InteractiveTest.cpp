@@ -94,6 +94,26 @@ public:
         });
     }
 
+    // The shell's prompt as the last line that holds anything: it has run
+    // what came before, so that what is typed now is echoed after the
+    // prompt rather than before it.
+    bool WaitForPrompt()
+    {
+        return WaitFor([](const std::string& text) {
+            std::vector<std::string> lines = hosttest::Lines(text);
+            while (!lines.empty() && lines.back().empty())
+                lines.pop_back();
+            return !lines.empty() && lines.back() == "$";
+        });
+    }
+
+    // A command for the shell, typed once the prompt shows.
+    void Command(const std::string& line)
+    {
+        EXPECT_TRUE(WaitForPrompt()) << "no prompt for " << line << ":\n" << user.Text();
+        Type(line + "\r");
+    }
+
     // Waits for tavterm to end; its exit status, or -1.
     int WaitForExit(int seconds = 30)
     {
@@ -142,32 +162,39 @@ TEST(Interactive, RunsTheShellThroughTheEmulator)
     Session s(24, 80);
     ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
 
-    s.Type("echo hel''lo\r");
+    s.Command("echo hel''lo");
     EXPECT_TRUE(s.WaitForLine("hello")) << s.user.Text();
 
     // F5 and Home are translated by the emulator, Tab is declined and sent
     // by the host as its text; the shell reads them back.
-    s.Type("read -r x; printf '%s' \"$x\" | od -An -c\r");
+    s.Command("read -r x; printf '%s' \"$x\" | od -An -c");
     s.Type("\x1b[15~\t\x1b[H\r");
     EXPECT_TRUE(s.WaitFor([](const std::string& t) { return contains(t, "033   [   1   5   ~  \\t 033   [   H"); }))
         << s.user.Text();
 
     // The title reaches the user's terminal without the DEL in it.
-    s.Type("printf '\\033]2;a\\177 title\\007'\r");
+    s.Command("printf '\\033]2;a\\177 title\\007'");
     EXPECT_TRUE(s.WaitFor([&](const std::string&) { return s.user.screen.Title() == "a title"; }))
         << s.user.screen.Title();
     EXPECT_TRUE(contains(s.drawn, "\x1b]2;a title\x07"));
 
-    // A resize of the user's terminal reaches the program.
+    // A resize of the user's terminal reaches the program. tavterm clears
+    // the user's terminal and draws every row once it has resized the
+    // program's terminal; a command typed before that could run at the old
+    // size.
+    ASSERT_TRUE(s.WaitForPrompt()) << s.user.Text();
     struct winsize size = {};
     size.ws_row = 30;
     size.ws_col = 100;
     s.user.screen.Resize(30, 100);
+    size_t before = s.drawn.size();
     ioctl(s.master, TIOCSWINSZ, &size);
-    s.Type("stty size\r");
+    ASSERT_TRUE(s.WaitFor([&](const std::string&) { return s.drawn.find("\x1b[2J", before) != std::string::npos; }))
+        << "not drawn again after the resize";
+    s.Command("stty size");
     EXPECT_TRUE(s.WaitForLine("30 100")) << s.user.Text();
 
-    s.Type("exit 5\r");
+    s.Command("exit 5");
     EXPECT_EQ(s.WaitForExit(), 5);
     // The user's terminal is as it was: the main screen back, cooked mode.
     EXPECT_TRUE(contains(s.drawn, "\x1b[?1049l"));

@@ -160,9 +160,13 @@ public:
         std::string out;
         EXPECT_EQ(Tmux(args, &out), 0) << out;
     }
-    // A line of text, then Enter.
+    // A command for the shell, typed once its prompt shows: typed sooner,
+    // while the shell still writes what came before, the terminal would
+    // echo it ahead of the prompt, and the command's output would follow
+    // the prompt on its row.
     void Line(const std::string& text)
     {
+        EXPECT_TRUE(WaitForPrompt()) << "no prompt for " << text << ":\n" << Text();
         std::string out;
         EXPECT_EQ(Tmux({"send-keys", "-l", text}, &out), 0) << out;
         Keys({"Enter"});
@@ -242,12 +246,14 @@ public:
         return WaitFor([&] { return LastRow() == row; });
     }
     // The prompt as the last row, the shell waiting.
-    bool WaitForPrompt() { return WaitForLastRow("tav$"); }
+    bool WaitForPrompt() { return WaitForLastRow(prompt); }
 
     // Writes a file into the session's directory, the shell's working one.
     void WriteFile(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
 
     bool started = false;
+    // The shell's prompt as capture-pane shows it, without its blank.
+    std::string prompt = "tav$";
 
 private:
     std::string dir;
@@ -309,9 +315,13 @@ TEST(Tmux, VimShowsWideCharactersAndGivesBackTheScreen)
     s.Line("echo before vim");
     ASSERT_TRUE(s.WaitForRow("before vim")) << s.Text();
     s.Line("vim -u NONE -i NONE -n -N wide.txt");
-    // vim's message about the file is the last it draws.
-    ASSERT_TRUE(s.WaitFor([&] { return s.LastRow().rfind("\"wide.txt\" 2L, 29B", 0) == 0; })) << s.Text();
-    std::vector<std::string> editing = s.Screen();
+    // vim's message about the file is the last it draws; the file's rows
+    // may reach tmux in a paint of their own before it.
+    std::vector<std::string> editing;
+    ASSERT_TRUE(s.WaitFor([&] {
+        editing = s.Screen();
+        return editing.size() == 24 && editing[2] == "~" && s.LastRow().rfind("\"wide.txt\" 2L, 29B", 0) == 0;
+    })) << s.Text();
     EXPECT_EQ(editing[0], "plain line");
     EXPECT_EQ(editing[1], "中文 漢字|end");
     EXPECT_EQ(editing[2], "~");
@@ -467,7 +477,10 @@ TEST(Tmux, APasteReachesTheProgramBracketedWhenItAsked)
     // bash takes a paste of two lines as text to edit: neither runs until
     // Enter, after which both do.
     if (installed("bash")) {
-        s.Line("exec bash --norc --noprofile");
+        // A prompt of its own, so that a paste cannot reach sh while bash
+        // starts.
+        s.Line("PS1='bash$ ' exec bash --norc --noprofile");
+        s.prompt = "bash$";
         ASSERT_TRUE(s.WaitForPrompt()) << s.Text();
         ASSERT_EQ(s.Tmux({"set-buffer", "echo o''ne\necho t''wo"}, &out), 0) << out;
         ASSERT_EQ(s.Tmux({"paste-buffer", "-p"}, &out), 0) << out;
