@@ -160,6 +160,17 @@ public:
         std::string out;
         EXPECT_EQ(Tmux(args, &out), 0) << out;
     }
+    // Bytes as they stand, as tmux writes a mouse report to the pane when
+    // the user's own terminal sends one.
+    void Bytes(const std::string& bytes)
+    {
+        std::vector<std::string> args = {"send-keys", "-H"};
+        static const char digits[] = "0123456789abcdef";
+        for (unsigned char b : bytes)
+            args.push_back(std::string{digits[b >> 4], digits[b & 15]});
+        std::string out;
+        EXPECT_EQ(Tmux(args, &out), 0) << out;
+    }
     // A command for the shell, typed once its prompt shows: typed sooner,
     // while the shell still writes what came before, the terminal would
     // echo it ahead of the prompt, and the command's output would follow
@@ -370,6 +381,11 @@ TEST(Tmux, ShiftPageUpShowsTheRowsThatScrolledAway)
     // and the cursor is hidden.
     EXPECT_TRUE(s.WaitFor([&] { return s.Format("#{mouse_standard_flag} #{cursor_flag}") == "1 0"; }))
         << s.Format("#{mouse_standard_flag} #{cursor_flag}");
+    // The wheel moves it five rows a step, up twice and down once.
+    s.Bytes("\x1b[<64;10;5M\x1b[<64;10;5M");
+    EXPECT_TRUE(topIs("56", "[22/78]")) << s.Text();
+    s.Bytes("\x1b[<65;10;5M");
+    EXPECT_TRUE(topIs("61", "[17/78]")) << s.Text();
     for (int i = 0; i < 8; i++)
         s.Keys({"S-PPage"});
     EXPECT_TRUE(topIs("tav$ seq 1 100", "[78/78]")) << s.Text();
@@ -396,8 +412,16 @@ TEST(Tmux, TheMouseIsTrackedOnlyWhileTheProgramAsks)
     TAV_START_SESSION(s);
     EXPECT_EQ(s.Format("#{mouse_any_flag}"), "0");
     const std::string flags = "#{mouse_standard_flag}#{mouse_button_flag}#{mouse_all_flag}#{mouse_sgr_flag}";
-    s.Line("printf '\\033[?1002h'");
+    s.Line("printf '\\033[?1002h\\033[?1006h'");
     EXPECT_TRUE(s.WaitFor([&] { return s.Format(flags) == "0101"; })) << s.Format(flags);
+    // The wheel is the program's while it tracks the mouse, in the
+    // encoding it asked for.
+    s.Line("stty -echo; echo ready; cat -v; stty echo");
+    ASSERT_TRUE(s.WaitForLastRow("ready")) << s.Text();
+    s.Bytes("\x1b[<64;10;5M\x1b[<1;3;2M\x1b[<1;3;2m");
+    s.Keys({"Enter"});
+    EXPECT_TRUE(s.WaitForRow("^[[<64;10;5M^[[<1;3;2M^[[<1;3;2m")) << s.Text();
+    s.Keys({"C-d"});
     s.Line("printf '\\033[?1003h'");
     EXPECT_TRUE(s.WaitFor([&] { return s.Format(flags) == "0011"; })) << s.Format(flags);
     s.Line("printf '\\033[?1003l\\033[?1002l'");
