@@ -24,11 +24,26 @@ const AddonLoader& Image()
     return *loader;
 }
 
+const AddonLoader& XTermImage()
+{
+    static AddonLoader* loader = [] {
+        auto* l = new AddonLoader;
+        std::string error;
+        if (!l->Open(AddonImagesBeside(TAV_TEST_ADDON).back(), &error))
+            ADD_FAILURE() << error;
+        return l;
+    }();
+    return *loader;
+}
+
 Emulated::Emulated(const char* type, int32 rows, int32 cols) : screen(rows, cols)
 {
     screen.SetRemote(&answers);
     std::string error;
-    emulator.reset(Image().Create(type, screen, &error));
+    if (Image().Knows(type))
+        emulator.reset(Image().Create(type, screen, &error));
+    else
+        emulator.reset(XTermImage().Create(type, screen, &screen, &error));
     if (!emulator)
         ADD_FAILURE() << error;
 }
