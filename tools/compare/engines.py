@@ -364,11 +364,45 @@ def ours_command():
 
 _TAV_RUN = re.compile(r"(\d+)\+(\d+):(\S+)")
 
+# tavterm's words for what the normal form shows; faint, invisible,
+# overline, protected, the underline colour and links are left out, as
+# for the other engines.
+_TAV_WORDS = {"italic": "i", "strike": "s", "u:double": "u2", "u:curly": "u3",
+              "u:dotted": "u4", "u:dashed": "u5"}
+_TAV_DROPPED = ("faint", "invisible", "overline", "protected", "uc", "link:", "u:")
+_TAV_ORDER = ["b", "i", "u", "u2", "u3", "u4", "u5", "k", "r", "s"]
+
+
+def tavterm_codes(code):
+    """One run's CODE as normal-form codes: letters (i inverse, b bold, k
+    blink, u underline), words, and colours fgN/bgN with N 1 black to 8
+    white, fg:N for the other palette entries and fg#rrggbb."""
+    codes = []
+    for part in code.split(","):
+        if part in _TAV_WORDS:
+            codes.append(_TAV_WORDS[part])
+        elif part.startswith(_TAV_DROPPED):
+            continue
+        elif part.startswith(("fg", "bg")):
+            v = part[2:]
+            if v.isdigit():
+                v = str(int(v) - 1)
+            elif v.startswith(":"):
+                v = v[1:]
+            codes.append(part[:2] + v)
+        else:
+            codes += [{"i": "r"}.get(ch, ch) for ch in part]
+    # A double underline or another style replaces the plain one.
+    if "u" in codes and any(c in codes for c in ("u2", "u3", "u4", "u5")):
+        codes.remove("u")
+    codes.sort(key=lambda c: (_TAV_ORDER.index(c) if c in _TAV_ORDER else 10 + ("bg" in c)))
+    return tuple(codes)
+
 
 def tavterm_screen(output, rows, cols):
     """tavterm's attrs format: a row, then for a row with renditions a line
-    of a tab, "~" and runs COL+COUNT:CODE (i inverse, b bold, k blink,
-    u underline, fgN/bgN with N 1 black to 8 white), then the cursor."""
+    of a tab, "~" and runs COL+COUNT:CODE (see tavterm_codes), then the
+    cursor."""
     lines = output.split("\n")
     screen = normal.Screen(rows, cols)
     r = 0
@@ -383,17 +417,9 @@ def tavterm_screen(output, rows, cols):
         runs = {}
         if i < len(lines) and lines[i].startswith("\t~"):
             for m in _TAV_RUN.finditer(lines[i]):
-                codes = []
-                for part in m.group(3).split(","):
-                    if part.startswith("fg") or part.startswith("bg"):
-                        v = part[2:]
-                        codes.append(part[:2] + (str(int(v) - 1) if v.isdigit() else v))
-                    else:
-                        codes += [{"i": "r"}.get(ch, ch) for ch in part]
-                order = ["b", "i", "u", "u2", "u3", "u4", "u5", "k", "r", "s"]
-                codes.sort(key=lambda c: (order.index(c) if c in order else 10 + ("bg" in c)))
+                codes = tavterm_codes(m.group(3))
                 for c in range(int(m.group(1)), int(m.group(1)) + int(m.group(2))):
-                    runs[c] = tuple(codes)
+                    runs[c] = codes
             i += 1
         items = []
         c = 0
