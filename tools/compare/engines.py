@@ -415,16 +415,28 @@ def tavterm_screen(output, rows, cols):
             cursor = tuple(int(v) for v in line.split()[1:3])
             break
         runs = {}
+        hidden = set()
         if i < len(lines) and lines[i].startswith("\t~"):
             for m in _TAV_RUN.finditer(lines[i]):
                 codes = tavterm_codes(m.group(3))
-                for c in range(int(m.group(1)), int(m.group(1)) + int(m.group(2))):
+                cells = range(int(m.group(1)), int(m.group(1)) + int(m.group(2)))
+                for c in cells:
                     runs[c] = codes
+                if "invisible" in m.group(3).split(","):
+                    hidden.update(cells)
             i += 1
         items = []
         c = 0
         for ch in line:
-            items.append((ch, runs.get(c, ())))
+            codes = runs.get(c, ())
+            if c in hidden and normal.wcwidth(ch) > 0:
+                # Hidden text, blank as xterm prints it (a wide character
+                # is two blanks).
+                items += [(" ", codes)] * normal.wcwidth(ch)
+            elif c in hidden:
+                pass
+            else:
+                items.append((ch, codes))
             c += max(normal.wcwidth(ch), 0)
         screen.put_row(r, items)
         r += 1
@@ -434,8 +446,9 @@ def tavterm_screen(output, rows, cols):
     return normal.render(screen)
 
 
-def run_ours(jobs):
+def run_ours(jobs, work):
     tavterm, kind = ours_command()
+    os.makedirs(work, exist_ok=True)
     # The first call builds tavterm when needed; the rest run in parallel.
     p = subprocess.run([tavterm, "types"], capture_output=True)
     if p.returncode != 0:
@@ -447,7 +460,12 @@ def run_ours(jobs):
         return {j.name: Result(error=err) for j in jobs}
 
     def one(j):
-        p = subprocess.run([tavterm, "replay", "-t", kind, "-s", "%dx%d" % (j.rows, j.cols), "--format", "attrs", j.path],
+        # Followed by the CAN that xterm and tmux get before the queries, so
+        # that a sequence or a character the stream leaves open ends alike.
+        path = os.path.join(work, j.name + ".bin")
+        with open(j.path, "rb") as f, open(path, "wb") as g:
+            g.write(f.read() + b"\x18")
+        p = subprocess.run([tavterm, "replay", "-t", kind, "-s", "%dx%d" % (j.rows, j.cols), "--format", "attrs", path],
                            capture_output=True, timeout=60)
         if p.returncode != 0:
             return j.name, Result(error="tavterm exited %d: %s" % (p.returncode, p.stderr.decode(errors="replace").strip()))
@@ -470,5 +488,5 @@ def run_engine(engine, jobs, work, build=os.path.join(HERE, "build")):
     if engine == "tmux":
         return run_tmux(jobs, os.path.join(work, "tmux"))
     if engine == "ours":
-        return run_ours(jobs)
+        return run_ours(jobs, os.path.join(work, "ours"))
     raise ValueError("unknown engine " + engine)
