@@ -37,6 +37,16 @@ const ScreenCase screen_cases[] = {
     {"wrap_scrolls_at_bottom", "XTERM", {"\x1b[4;1H0123456789Z"}, "\n\n0123456789\nZ\ncursor 3 1\n"},
     {"cursor_move_cancels_wrap", "XTERM", {"0123456789\x1b[1;5HX"}, "0123X56789\n\n\n\ncursor 0 5\n"},
     {"no_autowrap", "XTERM", {"\x1b[?7l0123456789XYZ"}, "012345678Z\n\n\n\ncursor 0 9\n"},
+    // xterm's erases end the due wrap, so the next character replaces the
+    // last one; the 8-bit types keep it.
+    {"xterm_el_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_el1_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[1KX"}, "         X\n\n\n\ncursor 0 9\n"},
+    {"xterm_el2_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[2KX"}, "         X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ech_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[XX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ed_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[JX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ed2_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[2JX"}, "         X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ed3_keeps_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[3JX"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"vt220_el_keeps_due_wrap", "DEC-VT220", {"0123456789\x1b[KX"}, "012345678\nX\n\n\ncursor 1 1\n"},
     // Cursor addressing is kept on the screen.
     {"cup", "XTERM", {"\x1b[2;3HX"}, "\n  X\n\n\ncursor 1 3\n"},
     {"cup_clamped", "XTERM", {"\x1b[99;99HX\x1b[0;0HY"}, "Y\n\n\n         X\ncursor 0 1\n"},

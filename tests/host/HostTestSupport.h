@@ -17,6 +17,9 @@ namespace hosttest {
 
 // The image, loaded once for the whole runner.
 const AddonLoader& Image();
+// The xterm-256color image, which Emulated loads for type XTERM-256COLOR
+// (made with the screen's extension).
+const AddonLoader& XTermImage();
 
 // Keeps what the emulator answers.
 class Answers : public TavScreen::Remote {
