@@ -12,6 +12,7 @@
 // saturated to 32, so that no remote number overflows.
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 
 #include "vt200/Parameters.h"
 #include "vt200/ScreenRegion.h"
@@ -456,6 +457,31 @@ bool TavVT200::doXTermCSI(Command& cmd)
     return true;
 }
 
+namespace {
+
+// How many characters fill one line of w columns, for a narrow and for a
+// wide character (a wide one that cannot fit takes a line alone), and a
+// count of characters that is whole lines of either.
+int64 linesOfEither(int64 w)
+{
+    const int64 wide = w >= 2 ? w / 2 : 1;
+    return std::lcm(w, wide);
+}
+
+// A count after which the text written on a full screen repeats itself:
+// whole lines between the left and right margins and across the screen,
+// whichever the cursor wraps at, and whether the character is narrow or
+// wide.
+int64 repeatPeriod(const Terminal& terminal, int32 cols)
+{
+    const Region region = scrollRegion(terminal);
+    const int64 screen = linesOfEither(cols > 0 ? cols : 1);
+    const int64 margins = linesOfEither(region.right >= region.left ? int64(region.right) - region.left + 1 : 1);
+    return std::lcm(screen, margins);
+}
+
+}  // namespace
+
 void TavVT200::repeat_graphic(int64 count)
 {
     // Only right after a graphic character: any control or other sequence,
@@ -464,13 +490,17 @@ void TavVT200::repeat_graphic(int64 count)
     last_graphic_length = 0;
     if (length == 0 || length > sizeof last_graphic)
         return;
-    // More than the screen holds shows nothing more, so the count stops
-    // there (and at xterm's largest parameter, whatever the screen's size),
-    // and a remote number cannot keep the emulator writing.
+    // xterm repeats at most its largest parameter, 65535 times. Once that
+    // many have filled the screen, each line's worth more only scrolls the
+    // same line in again, so the count drops by whole lines beyond the
+    // screen's worth and the cursor ends where xterm's does, without the
+    // emulator writing all of them.
+    count = atMost(count, 65535);
     int32 rows = 0, cols = 0;
     terminal->GetScreenSize(&rows, &cols);
     const int64 screen = int64(rows > 0 ? rows : 1) * int64(cols > 0 ? cols : 1);
-    count = atMost(atMost(count, screen), 65535);
+    if (count > screen)
+        count = screen + (count - screen) % repeatPeriod(*terminal, cols);
     // Written as received text, so that autowrap and insert mode apply.
     uchar buffer[256];
     const size_t per = sizeof buffer / length;

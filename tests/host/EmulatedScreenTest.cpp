@@ -130,6 +130,43 @@ TEST_P(EmulatedScreen, DrawsTheExpectedScreen)
 INSTANTIATE_TEST_SUITE_P(Cases, EmulatedScreen, testing::ValuesIn(screen_cases),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
 
+// REP shows what writing the character that many times shows, up to
+// xterm's largest count of 65535, although the emulator writes fewer once
+// the screen is full: the same text and the cursor in the same place, with
+// margins, a region, insert mode, autowrap off and wide characters.
+TEST(EmulatedScreenRepeat, ShowsWhatWritingItThatOftenShows)
+{
+    const struct {
+        int32 rows, cols;
+        const char* before;
+        const char* ch;
+        int64 count;
+    } cases[] = {
+        {4, 10, "", "a", 2147483647},
+        {4, 10, "", "a", 65535},
+        {4, 10, "", "a", 41},
+        {4, 10, "\x1b[2;3H", "a", 12345},
+        {5, 7, "\x1b[2;4r\x1b[3;2H", "a", 1001},
+        {5, 7, "\x1b[5;1H", "a", 999},
+        {4, 11, "", "\xe4\xb8\xad", 3001},
+        {4, 10, "\x1b[1;5H", "\xe4\xb8\xad", 60000},
+        {6, 12, "\x1b[?69h\x1b[3;10s\x1b[2;5r\x1b[3;4H", "a", 4321},
+        {6, 12, "\x1b[?69h\x1b[2;9s\x1b[3;4H", "\xe4\xb8\xad", 7777},
+        {4, 10, "x\r\x1b[4h", "a", 555},
+        {4, 10, "\x1b[?7l", "a", 99},
+    };
+    for (const auto& c : cases) {
+        Emulated repeated("XTERM-256COLOR", c.rows, c.cols);
+        repeated.Feed(std::string(c.before) + c.ch + "\x1b[" + std::to_string(c.count) + "b");
+        Emulated written("XTERM-256COLOR", c.rows, c.cols);
+        std::string text = c.before;
+        for (int64 i = 0; i <= std::min<int64>(c.count, 65535); i++)
+            text += c.ch;
+        written.Feed(text);
+        EXPECT_EQ(repeated.Text(), written.Text()) << c.rows << "x" << c.cols << " " << c.count;
+    }
+}
+
 // Every split of a sequence and a character over two blocks gives the same
 // screen as the whole stream in one block.
 TEST(EmulatedScreenSplit, AnySplitPointGivesTheSameScreen)

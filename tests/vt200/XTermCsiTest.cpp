@@ -464,14 +464,16 @@ TEST(XTermCsi, RepeatsTheLastGraphicCharacterAsText)
             d.emu().modes[TavVT200::IRM] = true;
         },
         "\e[2b", "InsertChars(20,21,' ',128)\nWriteDisplay(\"aa\",2)\n");
-    // The count stops at what the screen holds, written in pieces.
+    // Past what the screen holds the count drops by whole lines (of narrow
+    // and of wide characters: 10 columns, 5 wide ones) from at most 65535,
+    // written in pieces.
     expectCalls(
         X,
         [&](VT200Driver& d) {
             last("z")(d);
             d.term.setSize(2, 10);
         },
-        "\e[2147483647b", "WriteDisplay(\"" + std::string(20, 'z') + "\",2)\n");
+        "\e[2147483647b", "WriteDisplay(\"" + std::string(25, 'z') + "\",2)\n");
     expectCalls(
         X,
         [&](VT200Driver& d) {
@@ -479,7 +481,7 @@ TEST(XTermCsi, RepeatsTheLastGraphicCharacterAsText)
             d.term.setSize(10, 30);
         },
         "\e[999b",
-        "WriteDisplay(\"" + std::string(256, 'z') + "\",2)\nWriteDisplay(\"" + std::string(44, 'z') + "\",2)\n");
+        "WriteDisplay(\"" + std::string(256, 'z') + "\",2)\nWriteDisplay(\"" + std::string(53, 'z') + "\",2)\n");
 }
 
 // clang-format off
