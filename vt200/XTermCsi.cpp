@@ -3,8 +3,8 @@
 // at the margins, the absolute and relative moves, REP, erasing with
 // back-colour erase, the selective erases, line and character editing
 // between the margins, scrolling, the margins themselves, the saved cursor,
-// the soft reset, the cursor shape, protection and the VT420 column and
-// rectangle operations. The sequences that are not in the table below mean
+// the soft reset, the cursor shape, protection, the VT420 column and
+// rectangle operations and the horizontal scrolls SL and SR. The sequences that are not in the table below mean
 // the same to every profile and go on to doCSI's shared cases.
 //
 // Positions are 0-based rows and columns as the terminal reports them;
@@ -27,6 +27,8 @@ typedef TavTerminalInterface Terminal;
 // The sequences of the table, each one case of doXTermCSI.
 enum XTermCsi : uint8 {
     ICH,       // insert characters
+    SL,        // scroll left
+    SR,        // scroll right
     CUU,       // cursor up
     CUD,       // cursor down
     CUF,       // cursor forward
@@ -77,7 +79,9 @@ struct XTermCsiRow {
 constexpr XTermCsiRow xterm_csi_table[] = {
     // final  markers             inter  sequence
     {  '@',   0,                  0,     ICH      },
+    {  '@',   0,                  ' ',   SL       },
     {  'A',   0,                  0,     CUU      },
+    {  'A',   0,                  ' ',   SR       },
     {  'B',   0,                  0,     CUD      },
     {  'C',   0,                  0,     CUF      },
     {  'D',   0,                  0,     CUB      },
@@ -440,6 +444,14 @@ bool TavVT200::doXTermCSI(Command& cmd)
             break;
         }
         case DECSTR: soft_reset(); break;
+        case SL:
+        case SR: {
+            // The columns between the left and right margins move on the
+            // region's rows, wherever the cursor is; it stays.
+            const Region region = scrollRegion(term);
+            shift_columns(region.top, region.left, countRule(cmd), row->sequence == SR);
+            break;
+        }
         case DECIC:
         case DECDC: {
             int32 r = 0, c = 0;

@@ -570,6 +570,14 @@ const SequenceCase rectangle_cases[] = {
     {.label = "DECIC outside the left and right margins", .level = X, .bytes = "\e[2'}", .calls = "", .start = {.left = 25, .right = 40}},
     {.label = "DECDC", .level = X, .bytes = "\e[2'~", .calls = "CopyRect(0,22,23,79,0,20)\nEraseRect(0,78,23,79)\n"},
     {.label = "DECDC past the right margin", .level = X, .bytes = "\e[99'~", .calls = "EraseRect(5,20,15,40)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
+    // SL and SR scroll the columns between the margins on the region's
+    // rows, wherever the cursor is.
+    {.label = "SL", .level = X, .bytes = "\e[2 @", .calls = "CopyRect(0,2,23,79,0,0)\nEraseRect(0,78,23,79)\n"},
+    {.label = "SL 0 is 1", .level = X, .bytes = "\e[0 @", .calls = "CopyRect(0,1,23,79,0,0)\nEraseRect(0,79,23,79)\n"},
+    {.label = "SR in the margins", .level = X, .bytes = "\e[3 A", .calls = "CopyRect(5,10,15,37,5,13)\nEraseRect(5,10,15,12)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SR with the cursor outside the margins", .level = X, .bytes = "\e[ A", .calls = "CopyRect(5,10,15,39,5,11)\nEraseRect(5,10,15,10)\n", .start = {.row = 2, .col = 50, .top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SL past the right margin", .level = X, .bytes = "\e[99 @", .calls = "EraseRect(5,10,15,40)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SR without the extension", .level = B, .bytes = "\e[ A", .calls = "SetCursor(0,0)\nInsertChars(0,0,' ',0)\nSetCursor(1,0)\nInsertChars(0,0,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     {.label = "DECIC without the extension", .level = B, .bytes = "\e[2'}", .calls = "SetCursor(0,2)\nInsertChars(2,3,' ',0)\nSetCursor(1,2)\nInsertChars(2,3,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     {.label = "DECDC without the extension", .level = B, .bytes = "\e[3'~", .calls = "SetCursor(0,2)\nDeleteChars(2,4,' ',0)\nSetCursor(1,2)\nDeleteChars(2,4,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     // DECALN fills the screen with E in the plain rendition, resets the
@@ -591,6 +599,7 @@ const SequenceCase other_profile_cases[] = {
     {.label = "ED 2 scrolls the region", .level = TavVT200::LEVEL_XTERM, .bytes = "\e[2J", .calls = "ScrollRegion(-6)\n", .start = {.top = 5, .bottom = 10}},
     {.label = "REP is unknown", .level = TavVT200::LEVEL_VT220, .bytes = "\e[3b", .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 3 b\n"},
     {.label = "DECBI is unknown", .level = TavVT200::LEVEL_XTERM, .bytes = "\e6", .calls = "", .debug = "TavVT200: Unknown ESC \"ESC 6\"\n"},
+    {.label = "SL is unknown", .level = TavVT200::LEVEL_XTERM, .bytes = "\e[2 @", .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 2 [] @\n"},
     {.label = "DECALN is unknown", .level = TavVT200::LEVEL_VT220, .bytes = "\e#8", .calls = "", .debug = "TavVT200: Unknown ESC \"ESC # 8\"\n"},
 };
 // clang-format on
