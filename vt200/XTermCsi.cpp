@@ -40,6 +40,7 @@ enum XTermCsi : uint8 {
     ED,        // erase in display
     DECSED,    // selective erase in display
     EL,        // erase in line
+    ECH,       // erase characters
     DECSEL,    // selective erase in line
     IL,        // insert lines
     DL,        // delete lines
@@ -96,6 +97,7 @@ constexpr XTermCsiRow xterm_csi_table[] = {
     {  'L',   0,                  0,     IL       },
     {  'M',   0,                  0,     DL       },
     {  'P',   0,                  0,     DCH      },
+    {  'X',   0,                  0,     ECH      },
     {  'S',   0,                  0,     SU       },
     {  'T',   0,                  0,     SD       },
     {  'Z',   0,                  0,     CBT      },
@@ -311,6 +313,21 @@ void selectiveErase(TavTerminalExtension& terminal, int32 selector, bool wholeSc
     }
 }
 
+// ECH: n characters from the cursor on, blanked in place; those that SPA
+// protected are spared.
+void eraseChars(Terminal& terminal, TavTerminalExtension* extension, int64 n, bool guarded)
+{
+    int32 row = 0, col = 0;
+    terminal.GetCursor(&row, &col);
+    if (extension != nullptr && guarded) {
+        int32 cols = 0;
+        terminal.GetScreenSize(nullptr, &cols);
+        extension->EraseRect(row, col, row, int32(atMost(int64(col) + n - 1, cols - 1)), true);
+        return;
+    }
+    terminal.EraseChars(col, saturate(col + n - 1), ' ', 0);
+}
+
 // IL and DL act only with the cursor inside all four margins, on the rows
 // from the cursor's to the bottom margin, and leave the cursor at the left
 // margin.
@@ -390,13 +407,22 @@ bool TavVT200::doXTermCSI(Command& cmd)
         case VPR: moveOnAxis(term, countRule(cmd), true, true, origin); break;
         case CUP: cursorPosition(term, cmd, origin); break;
         case CBT: backwardTab(term, tab_stops, countRule(cmd), origin); break;
-        case ED: eraseInDisplay(term, extension, selectorRule(cmd)); break;
-        case EL: eraseInLine(term, extension != nullptr, selectorRule(cmd)); break;
+        case ED:
+        case EL:
+            // Text protected by SPA survives the plain erases too.
+            if (extension != nullptr && protection_guarded && selectorRule(cmd) != 3)
+                selectiveErase(*extension, selectorRule(cmd), row->sequence == ED);
+            else if (row->sequence == ED)
+                eraseInDisplay(term, extension, selectorRule(cmd));
+            else
+                eraseInLine(term, extension != nullptr, selectorRule(cmd));
+            break;
+        case ECH: eraseChars(term, extension, countRule(cmd), protection_guarded); break;
         case DECSED:
         case DECSEL:
             // Only cells the host can protect are spared; before a DECSCA
-            // (and always without the extension) none are.
-            if (extension != nullptr && protection_armed && selectorRule(cmd) != 3)
+            // or SPA (and always without the extension) none are.
+            if (extension != nullptr && (protection_armed || protection_guarded) && selectorRule(cmd) != 3)
                 selectiveErase(*extension, selectorRule(cmd), row->sequence == DECSED);
             else if (row->sequence == DECSED)
                 eraseInDisplay(term, extension, selectorRule(cmd));
@@ -439,6 +465,7 @@ bool TavVT200::doXTermCSI(Command& cmd)
             else if (value(cmd, 0) == 0 || value(cmd, 0) == 2)
                 pen.attributes &= ~uint32(TavPen::PROTECTED);
             protection_armed = true;
+            protection_guarded = false;
             if (pen.attributes != before)
                 apply_pen();
             break;
@@ -493,6 +520,19 @@ int64 repeatPeriod(const Terminal& terminal, int32 cols)
 }
 
 }  // namespace
+
+void TavVT200::guarded_area(bool start)
+{
+    const uint32 before = pen.attributes;
+    if (start) {
+        pen.attributes |= TavPen::PROTECTED;
+        protection_guarded = true;
+    } else {
+        pen.attributes &= ~uint32(TavPen::PROTECTED);
+    }
+    if (pen.attributes != before)
+        apply_pen();
+}
 
 void TavVT200::repeat_graphic(int64 count)
 {

@@ -138,6 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Editing, XTermCsiCase, testing::ValuesIn(editing_cases)
 // Protection in force for the selective erases: a DECSCA that protects
 // nothing, so that the pen stays plain.
 const std::string armed = "\e[0\"q";
+// A guarded area opened and closed, so that the pen stays plain but the
+// plain erases spare what SPA protected.
+const std::string guarded = "\eV\eW";
 
 // clang-format off
 const SequenceCase erase_cases[] = {
@@ -176,6 +179,23 @@ const SequenceCase erase_cases[] = {
     // A host without the extension protects nothing, so all is erased.
     {.label = "DECSED without the extension", .level = B, .bytes = "\e[?2J", .calls = "EraseToScreenStart(' ',0)\nEraseToScreenEnd(' ',0)\n", .start = {.before = armed}},
     {.label = "DECSEL without the extension", .level = B, .bytes = "\e[?1K", .calls = "EraseToLineStart(' ',0)\n", .start = {.before = armed}},
+    // SPA and EPA protect the text between them, and that protection holds
+    // against the plain erases too, ECH included, until a DECSCA or a reset.
+    {.label = "SPA and EPA", .level = X, .bytes = "\eVa\eWb", .calls = "SetPen(protected)\nWriteDisplay(\"a\",2)\nSetPen(plain)\nWriteDisplay(\"b\",2)\n"},
+    {.label = "ED all after SPA", .level = X, .bytes = "\e[2J", .calls = "EraseRect(0,0,23,79,selective)\n", .start = {.before = guarded}},
+    {.label = "ED above after SPA", .level = X, .bytes = "\e[1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\n", .start = {.before = guarded}},
+    {.label = "ED 3 after SPA", .level = X, .bytes = "\e[3J", .calls = "EraseHistory()\n", .start = {.before = guarded}},
+    {.label = "EL right after SPA", .level = X, .bytes = "\e[K", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = guarded}},
+    {.label = "EL all after SPA", .level = X, .bytes = "\e[2K", .calls = "EraseRect(10,0,10,79,selective)\n", .start = {.before = guarded}},
+    {.label = "ECH after SPA", .level = X, .bytes = "\e[5X", .calls = "EraseRect(10,20,10,24,selective)\n", .start = {.before = guarded}},
+    {.label = "ECH past the edge after SPA", .level = X, .bytes = "\e[2147483647X", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = guarded}},
+    {.label = "ECH", .level = X, .bytes = "\e[5X", .calls = "EraseChars(20,24,' ',0)\n"},
+    {.label = "DECSEL after SPA", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = guarded}},
+    {.label = "EL after SPA and DECSCA", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + armed}},
+    {.label = "EL after SPA and DECSTR", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + "\e[!p"}},
+    {.label = "EL after SPA and RIS", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + "\ec"}},
+    {.label = "ED after SPA without the extension", .level = B, .bytes = "\e[2J", .calls = "EraseToScreenStart(' ',0)\nEraseToScreenEnd(' ',0)\n", .start = {.before = guarded}},
+    {.label = "ECH after SPA without the extension", .level = B, .bytes = "\e[3X", .calls = "EraseChars(20,22,' ',0)\n", .start = {.before = guarded}},
     // DECSCA: the first parameter, 1 to protect, 0, 2 or none to stop.
     {.label = "DECSCA 1", .level = X, .bytes = "\e[1\"q", .calls = "SetPen(protected)\n"},
     {.label = "DECSCA 1 with more parameters", .level = X, .bytes = "\e[1;0\"q", .calls = "SetPen(protected)\n"},
@@ -600,6 +620,7 @@ const SequenceCase other_profile_cases[] = {
     {.label = "REP is unknown", .level = TavVT200::LEVEL_VT220, .bytes = "\e[3b", .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 3 b\n"},
     {.label = "DECBI is unknown", .level = TavVT200::LEVEL_XTERM, .bytes = "\e6", .calls = "", .debug = "TavVT200: Unknown ESC \"ESC 6\"\n"},
     {.label = "SL is unknown", .level = TavVT200::LEVEL_XTERM, .bytes = "\e[2 @", .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 2 [] @\n"},
+    {.label = "SPA is ignored", .level = TavVT200::LEVEL_XTERM, .bytes = "\eVa\eW", .calls = "WriteDisplay(\"a\",2)\n"},
     {.label = "DECALN is unknown", .level = TavVT200::LEVEL_VT220, .bytes = "\e#8", .calls = "", .debug = "TavVT200: Unknown ESC \"ESC # 8\"\n"},
 };
 // clang-format on
