@@ -264,6 +264,10 @@ protected:
     void enter_escape();
     void line_feed();
     void backspace();
+    // BS and CUB of the xterm-256color profile: back n columns, not past
+    // the left margin from inside the margins, and with reverse-wraparound
+    // (and autowrap) on, round to the end of the line before.
+    void cursor_back(int64 n);
     void horizontal_tab();
     uint32 held_back() const;
 

@@ -397,8 +397,8 @@ bool TavVT200::doXTermCSI(Command& cmd)
         case DCH: editChars(term, countRule(cmd), false); break;
         case CUU:
         case CUD:
-        case CUF:
-        case CUB: moveCursor(term, countRule(cmd), row->sequence, false, origin); break;
+        case CUF: moveCursor(term, countRule(cmd), row->sequence, false, origin); break;
+        case CUB: cursor_back(countRule(cmd)); break;
         case CNL: moveCursor(term, countRule(cmd), CUD, true, origin); break;
         case CPL: moveCursor(term, countRule(cmd), CUU, true, origin); break;
         case CHA: moveOnAxis(term, oneIfDefault(cmd, 0) - 1, false, false, origin); break;
@@ -520,6 +520,30 @@ int64 repeatPeriod(const Terminal& terminal, int32 cols)
 }
 
 }  // namespace
+
+void TavVT200::cursor_back(int64 n)
+{
+    int32 row = 0, col = 0;
+    terminal->GetCursor(&row, &col);
+    const Region region = scrollRegion(*terminal);
+    // From left of the margins the cursor may go on to column 0.
+    const int64 left = col < region.left ? 0 : region.left;
+    const int64 to = int64(col) - n;
+    if (to >= left || !(modes[XTMRWM] && modes[DECAWM])) {
+        terminal->SetCursor(row, saturate(atLeast(to, left)));
+        return;
+    }
+    // Reverse-wraparound counts back along the lines of the screen, each as
+    // wide as the margins, and from the top row round to the bottom one.
+    int32 rows = 0;
+    terminal->GetScreenSize(&rows, nullptr);
+    const int64 width = atLeast(int64(region.right) - left + 1, 1);
+    const int64 cells = width * atLeast(rows, 1);
+    int64 offset = (width * row + to - left) % cells;
+    if (offset < 0)
+        offset += cells;
+    terminal->SetCursor(saturate(offset / width), saturate(offset % width + left));
+}
 
 void TavVT200::guarded_area(bool start)
 {

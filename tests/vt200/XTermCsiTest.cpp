@@ -45,6 +45,19 @@ const SequenceCase motion_cases[] = {
     {.label = "CUB left of the margin", .level = X, .bytes = "\e[99D", .calls = "SetCursor(10,0)\n", .start = {.col = 5, .left = 10, .right = 30}},
     {.label = "CUB without the extension", .level = B, .bytes = "\e[99D", .calls = "SetCursor(10,0)\n"},
     {.label = "CUD without the extension", .level = B, .bytes = "\e[9B", .calls = "SetCursor(15,20)\n", .start = {.top = 5, .bottom = 15}},
+    // BS is CUB 1. With reverse-wraparound and autowrap on, both go round
+    // to the end of the line before, as wide as the margins, and from the
+    // top row to the bottom one.
+    {.label = "BS stops at the left margin", .level = X, .bytes = "\b", .calls = "SetCursor(10,10)\n", .start = {.col = 10, .left = 10, .right = 30}},
+    {.label = "BS left of the margin", .level = X, .bytes = "\b", .calls = "SetCursor(10,4)\n", .start = {.col = 5, .left = 10, .right = 30}},
+    {.label = "BS at column 0", .level = X, .bytes = "\b", .calls = "SetCursor(10,0)\n", .start = {.col = 0}},
+    {.label = "BS reverse-wraps", .level = X, .bytes = "\b", .calls = "SetCursor(9,79)\n", .start = {.before = "\e[?45h", .col = 0}},
+    {.label = "BS reverse-wraps from the top row", .level = X, .bytes = "\b", .calls = "SetCursor(23,79)\n", .start = {.before = "\e[?45h", .row = 0, .col = 0}},
+    {.label = "BS reverse-wraps in the margins", .level = X, .bytes = "\b", .calls = "SetCursor(9,30)\n", .start = {.before = "\e[?45h", .col = 10, .left = 10, .right = 30}},
+    {.label = "BS reverse-wraps only with autowrap", .level = X, .bytes = "\b", .calls = "SetCursor(10,0)\n", .start = {.before = "\e[?45h\e[?7l", .col = 0}},
+    {.label = "CUB reverse-wraps over lines", .level = X, .bytes = "\e[45D", .calls = "SetCursor(9,55)\n", .start = {.before = "\e[?45h"}},
+    {.label = "CUB reverse-wraps round the screen", .level = X, .bytes = "\e[1939D", .calls = "SetCursor(10,1)\n", .start = {.before = "\e[?45h"}},
+    {.label = "BS reverse-wraps without the extension", .level = B, .bytes = "\b", .calls = "SetCursor(9,79)\n", .start = {.before = "\e[?45h", .col = 0}},
     // CNL and CPL stop at the margins too (no scrolling), and return to the
     // left margin as a carriage return does.
     {.label = "CNL", .level = X, .bytes = "\e[2E", .calls = "SetCursor(12,0)\n"},
