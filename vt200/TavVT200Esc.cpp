@@ -275,10 +275,10 @@ void TavVT200::doESC(Command& cmd)
             terminal->SetCursor(0, 0);
             break;
         case ERASE_SCREEN_END:
-            terminal->EraseToScreenEnd(' ', terminal->CurrentStyle());
+            terminal->EraseToScreenEnd(' ', erase_style());
             break;
         case ERASE_LINE_END:
-            terminal->EraseToLineEnd(' ', terminal->CurrentStyle());
+            terminal->EraseToLineEnd(' ', erase_style());
             break;
         case VT52_ADDRESS:
             state = STATE_VT52_ROW;
