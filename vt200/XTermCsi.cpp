@@ -309,8 +309,11 @@ void selectiveErase(TavTerminalExtension& terminal, int32 selector, bool wholeSc
             terminal.EraseRect(row, 0, row, col, true);
             break;
         case 2: terminal.EraseRect(top, 0, bottom, last, true); break;
-        default: break;
+        default: return;
     }
+    // It ends a due wrap as the plain erases do: the cursor is set where it
+    // is, which tells the terminal so.
+    terminal.SetCursor(row, col);
 }
 
 // ECH: n characters from the cursor on, blanked in place; those that SPA
@@ -323,6 +326,7 @@ void eraseChars(Terminal& terminal, TavTerminalExtension* extension, int64 n, bo
         int32 cols = 0;
         terminal.GetScreenSize(nullptr, &cols);
         extension->EraseRect(row, col, row, int32(atMost(int64(col) + n - 1, cols - 1)), true);
+        terminal.SetCursor(row, col);
         return;
     }
     terminal.EraseChars(col, saturate(col + n - 1), ' ', 0);
@@ -474,9 +478,13 @@ bool TavVT200::doXTermCSI(Command& cmd)
         case SL:
         case SR: {
             // The columns between the left and right margins move on the
-            // region's rows, wherever the cursor is; it stays.
+            // region's rows, with the cursor inside all four margins; it
+            // stays.
+            int32 r = 0, c = 0;
+            term.GetCursor(&r, &c);
             const Region region = scrollRegion(term);
-            shift_columns(region.top, region.left, countRule(cmd), row->sequence == SR);
+            if (region.hasRow(r) && region.hasColumn(c))
+                shift_columns(r, region.left, countRule(cmd), row->sequence == SR);
             break;
         }
         case DECIC:

@@ -46,6 +46,9 @@ const ScreenCase screen_cases[] = {
     {"xterm_ed_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[JX"}, "012345678X\n\n\n\ncursor 0 9\n"},
     {"xterm_ed2_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[2JX"}, "         X\n\n\n\ncursor 0 9\n"},
     {"xterm_ed3_keeps_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[3JX"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_decsel_ends_due_wrap", "XTERM-256COLOR", {"\x1b[0\"q0123456789\x1b[?KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_guarded_el_ends_due_wrap", "XTERM-256COLOR", {"\x1bV\x1bW0123456789\x1b[KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_decsera_keeps_due_wrap", "XTERM-256COLOR", {"\x1b[0\"q0123456789\x1b[1;1;1;3${X"}, "   3456789\nX\n\n\ncursor 1 1\n"},
     {"vt220_el_keeps_due_wrap", "DEC-VT220", {"0123456789\x1b[KX"}, "012345678\nX\n\n\ncursor 1 1\n"},
     // Cursor addressing is kept on the screen.
     {"cup", "XTERM", {"\x1b[2;3HX"}, "\n  X\n\n\ncursor 1 3\n"},

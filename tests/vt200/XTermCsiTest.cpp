@@ -180,15 +180,17 @@ const SequenceCase erase_cases[] = {
     // Before any DECSCA the selective erases erase as the plain ones do.
     {.label = "DECSED before DECSCA", .level = X, .bytes = "\e[?J", .calls = "EraseToScreenEnd(' ',0)\n"},
     {.label = "DECSEL before DECSCA", .level = X, .bytes = "\e[?2K", .calls = "EraseLine(' ',0)\n"},
-    {.label = "DECSED below", .level = X, .bytes = "\e[?J", .calls = "EraseRect(10,20,10,79,selective)\nEraseRect(11,0,23,79,selective)\n", .start = {.before = armed}},
-    {.label = "DECSED below from the last row", .level = X, .bytes = "\e[?0J", .calls = "EraseRect(23,20,23,79,selective)\n", .start = {.before = armed, .row = 23}},
-    {.label = "DECSED above", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\n", .start = {.before = armed}},
-    {.label = "DECSED above from the first row", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,0,20,selective)\n", .start = {.before = armed, .row = 0}},
-    {.label = "DECSED all", .level = X, .bytes = "\e[?2J", .calls = "EraseRect(0,0,23,79,selective)\n", .start = {.before = armed, .top = 5, .bottom = 10}},
+    // The selective erases end a due wrap as the plain ones do, by setting
+    // the cursor where it is; DECSERA, as in xterm, does not.
+    {.label = "DECSED below", .level = X, .bytes = "\e[?J", .calls = "EraseRect(10,20,10,79,selective)\nEraseRect(11,0,23,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSED below from the last row", .level = X, .bytes = "\e[?0J", .calls = "EraseRect(23,20,23,79,selective)\nSetCursor(23,20)\n", .start = {.before = armed, .row = 23}},
+    {.label = "DECSED above", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSED above from the first row", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,0,20,selective)\nSetCursor(0,20)\n", .start = {.before = armed, .row = 0}},
+    {.label = "DECSED all", .level = X, .bytes = "\e[?2J", .calls = "EraseRect(0,0,23,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed, .top = 5, .bottom = 10}},
     {.label = "DECSED 3 erases the history", .level = X, .bytes = "\e[?3J", .calls = "EraseHistory()\n", .start = {.before = armed}},
-    {.label = "DECSEL right", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = armed}},
-    {.label = "DECSEL left", .level = X, .bytes = "\e[?1K", .calls = "EraseRect(10,0,10,20,selective)\n", .start = {.before = armed}},
-    {.label = "DECSEL all", .level = X, .bytes = "\e[?2K", .calls = "EraseRect(10,0,10,79,selective)\n", .start = {.before = armed}},
+    {.label = "DECSEL right", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSEL left", .level = X, .bytes = "\e[?1K", .calls = "EraseRect(10,0,10,20,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSEL all", .level = X, .bytes = "\e[?2K", .calls = "EraseRect(10,0,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
     {.label = "DECSEL 4", .level = X, .bytes = "\e[?4K", .calls = "", .start = {.before = armed}},
     // DECSTR and RIS end the protection's hold.
     {.label = "DECSEL after DECSTR", .level = X, .bytes = "\e[?K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = armed + "\e[!p"}},
@@ -199,15 +201,15 @@ const SequenceCase erase_cases[] = {
     // SPA and EPA protect the text between them, and that protection holds
     // against the plain erases too, ECH included, until a DECSCA or a reset.
     {.label = "SPA and EPA", .level = X, .bytes = "\eVa\eWb", .calls = "SetPen(protected)\nWriteDisplay(\"a\",2)\nSetPen(plain)\nWriteDisplay(\"b\",2)\n"},
-    {.label = "ED all after SPA", .level = X, .bytes = "\e[2J", .calls = "EraseRect(0,0,23,79,selective)\n", .start = {.before = guarded}},
-    {.label = "ED above after SPA", .level = X, .bytes = "\e[1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\n", .start = {.before = guarded}},
+    {.label = "ED all after SPA", .level = X, .bytes = "\e[2J", .calls = "EraseRect(0,0,23,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ED above after SPA", .level = X, .bytes = "\e[1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
     {.label = "ED 3 after SPA", .level = X, .bytes = "\e[3J", .calls = "EraseHistory()\n", .start = {.before = guarded}},
-    {.label = "EL right after SPA", .level = X, .bytes = "\e[K", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = guarded}},
-    {.label = "EL all after SPA", .level = X, .bytes = "\e[2K", .calls = "EraseRect(10,0,10,79,selective)\n", .start = {.before = guarded}},
-    {.label = "ECH after SPA", .level = X, .bytes = "\e[5X", .calls = "EraseRect(10,20,10,24,selective)\n", .start = {.before = guarded}},
-    {.label = "ECH past the edge after SPA", .level = X, .bytes = "\e[2147483647X", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = guarded}},
+    {.label = "EL right after SPA", .level = X, .bytes = "\e[K", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "EL all after SPA", .level = X, .bytes = "\e[2K", .calls = "EraseRect(10,0,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ECH after SPA", .level = X, .bytes = "\e[5X", .calls = "EraseRect(10,20,10,24,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ECH past the edge after SPA", .level = X, .bytes = "\e[2147483647X", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
     {.label = "ECH", .level = X, .bytes = "\e[5X", .calls = "EraseChars(20,24,' ',0)\n"},
-    {.label = "DECSEL after SPA", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = guarded}},
+    {.label = "DECSEL after SPA", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
     {.label = "EL after SPA and DECSCA", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + armed}},
     {.label = "EL after SPA and DECSTR", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + "\e[!p"}},
     {.label = "EL after SPA and RIS", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + "\ec"}},
@@ -608,11 +610,12 @@ const SequenceCase rectangle_cases[] = {
     {.label = "DECDC", .level = X, .bytes = "\e[2'~", .calls = "CopyRect(0,22,23,79,0,20)\nEraseRect(0,78,23,79)\n"},
     {.label = "DECDC past the right margin", .level = X, .bytes = "\e[99'~", .calls = "EraseRect(5,20,15,40)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
     // SL and SR scroll the columns between the margins on the region's
-    // rows, wherever the cursor is.
+    // rows, with the cursor inside all four margins.
     {.label = "SL", .level = X, .bytes = "\e[2 @", .calls = "CopyRect(0,2,23,79,0,0)\nEraseRect(0,78,23,79)\n"},
     {.label = "SL 0 is 1", .level = X, .bytes = "\e[0 @", .calls = "CopyRect(0,1,23,79,0,0)\nEraseRect(0,79,23,79)\n"},
     {.label = "SR in the margins", .level = X, .bytes = "\e[3 A", .calls = "CopyRect(5,10,15,37,5,13)\nEraseRect(5,10,15,12)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
-    {.label = "SR with the cursor outside the margins", .level = X, .bytes = "\e[ A", .calls = "CopyRect(5,10,15,39,5,11)\nEraseRect(5,10,15,10)\n", .start = {.row = 2, .col = 50, .top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SR with the cursor outside the margins", .level = X, .bytes = "\e[ A", .calls = "", .start = {.col = 50, .top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SL with the cursor outside the region", .level = X, .bytes = "\e[ @", .calls = "", .start = {.row = 2, .top = 5, .bottom = 15, .left = 10, .right = 40}},
     {.label = "SL past the right margin", .level = X, .bytes = "\e[99 @", .calls = "EraseRect(5,10,15,40)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
     {.label = "SR without the extension", .level = B, .bytes = "\e[ A", .calls = "SetCursor(0,0)\nInsertChars(0,0,' ',0)\nSetCursor(1,0)\nInsertChars(0,0,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     {.label = "DECIC without the extension", .level = B, .bytes = "\e[2'}", .calls = "SetCursor(0,2)\nInsertChars(2,3,' ',0)\nSetCursor(1,2)\nInsertChars(2,3,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
