@@ -491,7 +491,6 @@ bool TavVT200::xterm_control(uchar c)
             return true;
         case 0x08:  // BS, as CUB 1 (vt200/XTermCsi.cpp)
             cursor_back(1);
-            insert_column = INSERT_ASK;
             return true;
         case 0x09:  // HT
             horizontal_tab();

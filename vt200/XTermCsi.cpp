@@ -531,6 +531,8 @@ int64 repeatPeriod(const Terminal& terminal, int32 cols)
 
 void TavVT200::cursor_back(int64 n)
 {
+    // The move ends insert mode's count of columns.
+    insert_column = INSERT_ASK;
     int32 row = 0, col = 0;
     terminal->GetCursor(&row, &col);
     const Region region = scrollRegion(*terminal);
