@@ -264,6 +264,10 @@ protected:
     void enter_escape();
     void line_feed();
     void backspace();
+    // BS and CUB of the xterm-256color profile: back n columns, not past
+    // the left margin from inside the margins, and with reverse-wraparound
+    // (and autowrap) on, round to the end of the line before.
+    void cursor_back(int64 n);
     void horizontal_tab();
     uint32 held_back() const;
 
@@ -429,6 +433,11 @@ protected:
     // Set by every DECSCA since the last reset: until then xterm's selective
     // erases erase protected cells as the plain erases do.
     bool protection_armed = false;
+    // Set by SPA, cleared by DECSCA and the resets: the protection is the
+    // guarded area's, which xterm's plain erases (ED, EL, ECH) respect too.
+    bool protection_guarded = false;
+    // SPA and EPA: the text that follows is protected, or no longer.
+    void guarded_area(bool start);
     // The profile's own control sequences; false when the sequence is not
     // one of them and goes on to the ones all profiles share.
     bool doXTermCSI(Command& cmd);

@@ -12,27 +12,28 @@
 
 namespace hosttest {
 
+namespace {
+
+AddonLoader* openImage(const char* path)
+{
+    auto* l = new AddonLoader;
+    std::string error;
+    if (!l->Open(path, &error))
+        ADD_FAILURE() << error;
+    return l;
+}
+
+}  // namespace
+
 const AddonLoader& Image()
 {
-    static AddonLoader* loader = [] {
-        auto* l = new AddonLoader;
-        std::string error;
-        if (!l->Open(TAV_TEST_ADDON, &error))
-            ADD_FAILURE() << error;
-        return l;
-    }();
+    static AddonLoader* loader = openImage(TAV_TEST_ADDON);
     return *loader;
 }
 
 const AddonLoader& XTermImage()
 {
-    static AddonLoader* loader = [] {
-        auto* l = new AddonLoader;
-        std::string error;
-        if (!l->Open(AddonImagesBeside(TAV_TEST_ADDON).back(), &error))
-            ADD_FAILURE() << error;
-        return l;
-    }();
+    static AddonLoader* loader = openImage(TAV_TEST_XTERM_ADDON);
     return *loader;
 }
 
