@@ -28,6 +28,9 @@
 // - Every blank the terminal makes (erasing, inserting, deleting, scrolling)
 //   takes the pen's background colour and no other attribute, as xterm's
 //   back-colour erase does; the style argument of those operations is 0.
+// - Erasing in the line or the display (EraseChars, EraseLine and the
+//   EraseTo... operations) ends a wrap that is due after the last column:
+//   the next character replaces the last one, as in xterm.
 // - With left and right margins set (SetHorizontalMargins), text wraps from
 //   the right margin to the left one, and ScrollLines, ScrollRegion,
 //   InsertChars, DeleteChars and the line feed's scrolling move only the

@@ -28,8 +28,8 @@ namespace cellstore {
     if (n >= 2) {
         // Pairs of cells; the stores at the end overlap those before them
         // when the count is not a multiple of their width.
-        const __m128i pair = _mm_set1_epi64x(int64(v));
-        auto put = [&](size_t at) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at), pair); };
+        const __m128i pair = simd::splat64(v);
+        auto put = [&](size_t at) { simd::store16(out + at, pair); };
         if (n < 8) {
             put(0);
             put(n - 2);
@@ -77,61 +77,11 @@ namespace cellstore {
 }
 
 #if TAV_SSE2
-// The lanes of sixteen bytes. One bit a byte, set where the byte is
-// printable ASCII: 0x20 to 0x7e are the bytes that, plus one, are above
-// 0x20 as signed bytes (0x7f and the bytes from 0x80 on go to zero or below).
-[[gnu::always_inline]] inline uint32 printableBits(__m128i bytes)
-{
-    __m128i next = _mm_add_epi8(bytes, _mm_set1_epi8(1));
-    return uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(next, _mm_set1_epi8(0x20))));
-}
-
-[[gnu::always_inline]] inline __m128i load8(const uchar* p)
-{
-    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-}
-
-[[gnu::always_inline]] inline __m128i load4(const uchar* p)
-{
-    uint32 w;
-    memcpy(&w, p, sizeof w);
-    return _mm_cvtsi32_si128(int(w));
-}
-
-// Cells for printable ASCII: each byte the low half of a cell, the
-// rendition (attrs, the high half of the pen) the other.
-[[gnu::always_inline]] inline void put4Cells(TavCell* out, __m128i chars, __m128i attrs)
-{
-    __m128i* to = reinterpret_cast<__m128i*>(out);
-    _mm_storeu_si128(to, _mm_unpacklo_epi32(chars, attrs));
-    _mm_storeu_si128(to + 1, _mm_unpackhi_epi32(chars, attrs));
-}
-
-// The cells for the low four bytes of bytes.
-[[gnu::always_inline]] inline void put4Bytes(TavCell* out, __m128i bytes, __m128i attrs)
-{
-    const __m128i zero = _mm_setzero_si128();
-    put4Cells(out, _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero), attrs);
-}
-
-// The cells for the low eight bytes of bytes.
-[[gnu::always_inline]] inline void put8Bytes(TavCell* out, __m128i bytes, __m128i attrs)
-{
-    const __m128i zero = _mm_setzero_si128();
-    __m128i w = _mm_unpacklo_epi8(bytes, zero);
-    put4Cells(out, _mm_unpacklo_epi16(w, zero), attrs);
-    put4Cells(out + 4, _mm_unpackhi_epi16(w, zero), attrs);
-}
-
-[[gnu::always_inline]] inline void put16Bytes(TavCell* out, __m128i bytes, __m128i attrs)
-{
-    put8Bytes(out, bytes, attrs);
-    put8Bytes(out + 8, _mm_unpackhi_epi64(bytes, bytes), attrs);
-}
-
+// The rendition of base (its high half) in every lane, for the widening
+// stores that make cells of bytes.
 [[gnu::always_inline]] inline __m128i attrsOf(uint64 base)
 {
-    return _mm_set1_epi32(int(uint32(base >> 32)));
+    return simd::splat32(uint32(base >> 32));
 }
 #endif
 
@@ -144,25 +94,25 @@ namespace cellstore {
     if (len >= 16) {
         size_t i = 0;
         for (; i + 16 <= len; i += 16) {
-            uint32 m = printableBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+            uint32 m = simd::printable_lanes(simd::load16(p + i));
             if (m != 0xffff)
                 return i + size_t(std::countr_one(m));
         }
         if (i == len)
             return len;
         // The last sixteen bytes: bit k stands for byte len - 16 + k.
-        uint32 m = printableBits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16)));
+        uint32 m = simd::printable_lanes(simd::load16(p + len - 16));
         return i + size_t(std::countr_one(m >> (16 - (len - i))));
     }
     if (len >= 8) {
         // Bits 0 to 7 stand for bytes 0 to 7, bits 8 + k for byte len - 8 + k.
-        uint32 m = printableBits(_mm_unpacklo_epi64(load8(p), load8(p + len - 8)));
+        uint32 m = simd::printable_lanes(simd::join8(simd::load8(p), simd::load8(p + len - 8)));
         if ((m & 0xff) != 0xff)
             return size_t(std::countr_one(m));
         return 8 + size_t(std::countr_one((m >> 8) >> (16 - len)));
     }
     if (len >= 4) {
-        uint32 m = printableBits(_mm_unpacklo_epi32(load4(p), load4(p + len - 4))) & 0xff;
+        uint32 m = simd::printable_lanes(simd::join4(simd::load4(p), simd::load4(p + len - 4))) & 0xff;
         if ((m & 0xf) != 0xf)
             return size_t(std::countr_one(m));
         return 4 + size_t(std::countr_one((m >> 4) >> (8 - len)));
@@ -186,17 +136,17 @@ namespace cellstore {
         if (n >= 8) {
             size_t i = 0;
             for (; i + 16 <= n; i += 16)
-                put16Bytes(out + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), attrs);
+                simd::widen16(out + i, simd::load16(p + i), attrs);
             if (i + 8 <= n) {
-                put8Bytes(out + i, load8(p + i), attrs);
+                simd::widen8(out + i, simd::load8(p + i), attrs);
                 i += 8;
             }
             if (i < n)
-                put8Bytes(out + n - 8, load8(p + n - 8), attrs);
+                simd::widen8(out + n - 8, simd::load8(p + n - 8), attrs);
             return;
         }
-        put4Bytes(out, load4(p), attrs);
-        put4Bytes(out + n - 4, load4(p + n - 4), attrs);
+        simd::widen4(out, simd::load4(p), attrs);
+        simd::widen4(out + n - 4, simd::load4(p + n - 4), attrs);
         return;
     }
     // One to three cells: the first, the middle and the last.
@@ -225,42 +175,42 @@ constexpr size_t kShortRun = 32;
     const __m128i attrs = attrsOf(base);
     switch (std::bit_width(n)) {
         case 5: {  // 16 to 31; bit k of tail stands for byte n - 16 + k
-            __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-            uint32 mh = printableBits(head), mt = printableBits(tail);
+            const __m128i head = simd::load16(p);
+            const __m128i tail = simd::load16(p + n - 16);
+            const uint32 mh = simd::printable_lanes(head), mt = simd::printable_lanes(tail);
             if ((mh & mt) != 0xffff) {
                 if (mh != 0xffff)
                     return size_t(std::countr_one(mh));
                 return 16 + size_t(std::countr_one(mt >> (32 - n)));
             }
-            put16Bytes(out, head, attrs);
-            put16Bytes(out + n - 16, tail, attrs);
+            simd::widen16(out, head, attrs);
+            simd::widen16(out + n - 16, tail, attrs);
             return n;
         }
         case 4: {  // 8 to 15; bits 8 + k stand for byte n - 8 + k
-            __m128i head = load8(p);
-            __m128i tail = load8(p + n - 8);
-            uint32 m = printableBits(_mm_unpacklo_epi64(head, tail));
+            const __m128i head = simd::load8(p);
+            const __m128i tail = simd::load8(p + n - 8);
+            const uint32 m = simd::printable_lanes(simd::join8(head, tail));
             if (m != 0xffff) {
                 if ((m & 0xff) != 0xff)
                     return size_t(std::countr_one(m));
                 return 8 + size_t(std::countr_one((m >> 8) >> (16 - n)));
             }
-            put8Bytes(out, head, attrs);
-            put8Bytes(out + n - 8, tail, attrs);
+            simd::widen8(out, head, attrs);
+            simd::widen8(out + n - 8, tail, attrs);
             return n;
         }
         default: {  // 4 to 7; bits 4 + k stand for byte n - 4 + k
-            __m128i head = load4(p);
-            __m128i tail = load4(p + n - 4);
-            uint32 m = printableBits(_mm_unpacklo_epi32(head, tail)) & 0xff;
+            const __m128i head = simd::load4(p);
+            const __m128i tail = simd::load4(p + n - 4);
+            const uint32 m = simd::printable_lanes(simd::join4(head, tail)) & 0xff;
             if (m != 0xff) {
                 if ((m & 0xf) != 0xf)
                     return size_t(std::countr_one(m));
                 return 4 + size_t(std::countr_one((m >> 4) >> (8 - n)));
             }
-            put4Bytes(out, head, attrs);
-            put4Bytes(out + n - 4, tail, attrs);
+            simd::widen4(out, head, attrs);
+            simd::widen4(out + n - 4, tail, attrs);
             return n;
         }
     }

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,53 +15,17 @@
 
 #include "host/AddonLoader.h"
 #include "host/KeyDecoder.h"
+#include "host/OuterTerminal.h"
 #include "host/Pty.h"
-#include "host/ScreenFormat.h"
+#include "host/ScreenPainter.h"
+#include "host/ScrollbackView.h"
 #include "host/TavScreen.h"
 #include "platform/InterfaceDefs.h"
 #include "platform/Message.h"
 
 namespace {
 
-// What the user's terminal is given on entry and on leaving: its title
-// saved, the alternate screen, the keypad in application mode (so that its
-// keys can be told from the others), and mouse reports in xterm's SGR form.
-const char enter_sequence[] = "\x1b[22;0t\x1b[?1049h\x1b=\x1b[H\x1b[2J";
-const char mouse_on[] = "\x1b[?1000h\x1b[?1006h";
-const char leave_sequence[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b>\x1b[?1049l\x1b[23;0t";
-
-// Kept where a signal handler can reach them.
-struct termios saved_termios;
-volatile sig_atomic_t terminal_raw = 0;
 int signal_pipe[2] = {-1, -1};
-
-void writeFully(int fd, const char* data, size_t len)
-{
-    while (len > 0) {
-        ssize_t n = write(fd, data, len);
-        if (n > 0) {
-            data += n;
-            len -= size_t(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && errno == EAGAIN) {
-            struct pollfd p = {fd, POLLOUT, 0};
-            poll(&p, 1, 100);
-        } else {
-            return;
-        }
-    }
-}
-
-// Async-signal-safe: write and tcsetattr only.
-void restoreTerminal()
-{
-    if (!terminal_raw)
-        return;
-    terminal_raw = 0;
-    writeFully(STDOUT_FILENO, leave_sequence, sizeof leave_sequence - 1);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_termios);
-}
 
 void onSignal(int sig)
 {
@@ -73,123 +35,6 @@ void onSignal(int sig)
     (void)ignored;
     errno = saved;
 }
-
-void onFatalSignal(int sig)
-{
-    restoreTerminal();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-// Restores the user's terminal when the interactive mode ends, however it
-// ends.
-class RawTerminal {
-public:
-    bool Enter(bool mouse, std::string* error)
-    {
-        if (tcgetattr(STDIN_FILENO, &saved_termios) != 0) {
-            *error = std::string("cannot read the terminal's settings: ") + strerror(errno);
-            return false;
-        }
-        struct termios raw = saved_termios;
-        cfmakeraw(&raw);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-            *error = std::string("cannot set the terminal to raw mode: ") + strerror(errno);
-            return false;
-        }
-        terminal_raw = 1;
-        static const int fatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-        for (int sig : fatal)
-            signal(sig, onFatalSignal);
-        writeFully(STDOUT_FILENO, enter_sequence, sizeof enter_sequence - 1);
-        if (mouse)
-            writeFully(STDOUT_FILENO, mouse_on, sizeof mouse_on - 1);
-        return true;
-    }
-    ~RawTerminal() { restoreTerminal(); }
-};
-
-bool userTerminalSize(int32* rows, int32* cols)
-{
-    struct winsize size = {};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
-        return false;
-    *rows = size.ws_row;
-    *cols = size.ws_col;
-    return true;
-}
-
-// Draws the emulated screen on the user's terminal, only the rows that
-// changed since the last time.
-class Painter {
-public:
-    explicit Painter(const TavScreen& screen) : screen(screen) {}
-
-    void Invalidate()
-    {
-        shadow.clear();
-        clearFirst = true;
-    }
-
-    void Paint()
-    {
-        std::string out;
-        int32 rows = screen.Rows();
-        int32 cols = screen.Columns();
-        bool reverse = (screen.ModeFlags() & TavTerminalInterface::MODE_REVERSE_SCREEN) != 0;
-        if (reverse != shownReverse || shadow.size() != size_t(rows) * size_t(cols)) {
-            shadow.assign(size_t(rows) * size_t(cols), TavCell{0, 0, 0, 0, 0});  // matches no cell
-            shownReverse = reverse;
-        }
-        out += "\x1b[?25l";
-        if (clearFirst) {
-            out += "\x1b[0m\x1b[H\x1b[2J";
-            clearFirst = false;
-        }
-        for (int32 r = 0; r < rows; r++) {
-            const TavCell* row = screen.Row(r);
-            TavCell* seen = &shadow[size_t(r) * size_t(cols)];
-            if (memcmp(row, seen, sizeof(TavCell) * size_t(cols)) == 0)
-                continue;
-            memcpy(seen, row, sizeof(TavCell) * size_t(cols));
-            out += "\x1b[" + std::to_string(r + 1) + ";1H";
-            const TavCell* current = nullptr;
-            for (int32 c = 0; c < cols; c++) {
-                if (current == nullptr || current->style != row[c].style || current->fg != row[c].fg ||
-                    current->bg != row[c].bg) {
-                    current = &row[c];
-                    out += AnsiRendition(row[c], reverse);
-                }
-                AppendUtf8(out, row[c].ch);
-            }
-        }
-        out += "\x1b[0m";
-        if (screen.TitleChanges() != shownTitleChanges) {
-            shownTitleChanges = screen.TitleChanges();
-            // The title is the remote computer's text: only what is left
-            // once every control character is gone reaches the terminal.
-            out += "\x1b]2;" + RemoveControls(screen.Title()) + "\x07";
-        }
-        if (screen.Bells() != shownBells) {
-            shownBells = screen.Bells();
-            out += "\x07";
-        }
-        out += "\x1b[" + std::to_string(screen.CursorRow() + 1) + ";" + std::to_string(screen.CursorColumn() + 1) + "H";
-        if ((screen.ModeFlags() & TavTerminalInterface::MODE_CURSOR_HIDDEN) == 0)
-            out += "\x1b[?25h";
-        writeFully(STDOUT_FILENO, out.data(), out.size());
-    }
-
-private:
-    const TavScreen& screen;
-    std::vector<TavCell> shadow;
-    bool clearFirst = true;
-    bool shownReverse = false;
-    uint32 shownTitleChanges = 0;
-    uint32 shownBells = 0;
-};
 
 class PtyRemote : public TavScreen::Remote {
 public:
@@ -202,11 +47,98 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int32 kShiftOnly = B_SHIFT_KEY;
+constexpr int32 kOtherModifiers = B_CONTROL_KEY | B_OPTION_KEY | B_COMMAND_KEY;
+
+// Shift-Page Up or Down with no other modifier: the host's keys for the
+// history, as in xterm.
+bool historyKey(const InputEvent& e)
+{
+    return e.kind == InputEvent::Key && (e.key == RAW_PAGE_UP || e.key == RAW_PAGE_DOWN) &&
+           (e.modifiers & kShiftOnly) != 0 && (e.modifiers & kOtherModifiers) == 0;
+}
+
+// Where each event of the user's terminal goes: to the history view, to the
+// emulator, or as text to the program when the emulator declines it.
+class Router {
+public:
+    Router(TavEmulatorInterface& emulator, const TavScreen& screen, Pty& pty, ScrollbackView& view)
+        : emulator(emulator), screen(screen), pty(pty), view(view)
+    {
+    }
+
+    // Says whether the view moved.
+    bool Route(const InputEvent& e)
+    {
+        bool moved = false;
+        switch (e.kind) {
+            case InputEvent::Key:
+                if (historyKey(e)) {
+                    if (view.Available())
+                        return e.key == RAW_PAGE_UP ? view.PageUp() : view.PageDown();
+                    // Without a history to view (on the alternate screen)
+                    // the program may have a use for them, in xterm's form.
+                    const char* text = e.key == RAW_PAGE_UP ? "\x1b[5;2~" : "\x1b[6;2~";
+                    if (!toEmulator(e))
+                        pty.Queue(reinterpret_cast<const uchar*>(text), strlen(text));
+                    return false;
+                }
+                moved = view.ReturnToLive();
+                if (!toEmulator(e)) {
+                    std::string text = e.text;
+                    if (e.enter)
+                        text = ((e.modifiers & B_OPTION_KEY) ? "\x1b" : "") + std::string(screen.EnterString());
+                    pty.Queue(reinterpret_cast<const uchar*>(text.data()), text.size());
+                }
+                return moved;
+            case InputEvent::Paste:
+                moved = view.ReturnToLive();
+                if (!toEmulator(e))
+                    pty.Queue(reinterpret_cast<const uchar*>(e.text.data()), e.text.size());
+                return moved;
+            case InputEvent::Wheel:
+                // The wheel moves the view while it is scrolled, and goes to
+                // a program that tracks the mouse otherwise; one the program
+                // does not take (no tracking, or Shift held) is the host's.
+                if (view.Scrolled() || !toEmulator(e))
+                    return view.Wheel(e.wheel);
+                return false;
+            case InputEvent::MouseDown:
+            case InputEvent::MouseUp:
+            case InputEvent::MouseMoved:
+                // A click on rows of the history means nothing to the
+                // program.
+                if (!view.Scrolled())
+                    toEmulator(e);
+                return false;
+            case InputEvent::Focus: toEmulator(e); return false;
+        }
+        return false;
+    }
+
+private:
+    bool toEmulator(const InputEvent& e)
+    {
+        e.ToMessage(&message);
+        return emulator.EmulateToRemote(&message);
+    }
+
+    TavEmulatorInterface& emulator;
+    const TavScreen& screen;
+    Pty& pty;
+    ScrollbackView& view;
+    BMessage message;
+};
+
+}  // namespace
+
 int RunInteractive(const AddonLoader& loader, const Options& options)
 {
     int32 rows = 24;
     int32 cols = 80;
-    userTerminalSize(&rows, &cols);
+    UserTerminalSize(&rows, &cols);
     bool fixedSize = options.rows > 0;
     if (fixedSize) {
         rows = options.rows;
@@ -241,39 +173,45 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
         return 2;
     }
 
-    RawTerminal terminal;
-    if (!terminal.Enter(options.mouse, &error)) {
+    OuterTerminal outer;
+    if (!outer.Enter(&error)) {
         fprintf(stderr, "tavterm: %s\n", error.c_str());
         return 2;
     }
-    Painter painter(screen);
-    painter.Paint();
+    ScrollbackView view(screen);
+    ScreenPainter painter(screen);
+    Router router(*emulator, screen, pty, view);
+    OuterTerminal::Write(painter.Paint(0));
 
     KeyDecoder decoder;
     std::vector<InputEvent> events;
-    BMessage message;
     uchar block[4096];
     int status = 0;
     bool stop = false;
     bool closed = false;
     while (!stop && !closed) {
         bool reading = !pty.Stalled();
+        // The user's input waits in their terminal while the program takes
+        // none of what is queued for it, so that a long paste is held there
+        // rather than here.
         struct pollfd fds[3] = {
-            {STDIN_FILENO, POLLIN, 0},
+            {reading ? STDIN_FILENO : -1, POLLIN, 0},
             {pty.MasterFd(), short((reading ? POLLIN : 0) | (pty.HasQueued() ? POLLOUT : 0)), 0},
             {signal_pipe[0], POLLIN, 0},
         };
-        // A lone ESC is the Escape key unless more follows at once.
-        int r = poll(fds, 3, decoder.HasPartial() ? 30 : 1000);
+        // A lone ESC is the Escape key unless more follows at once; a paste
+        // whose end does not come in a second has none.
+        int timeout = decoder.HasPartial() ? 30 : 1000;
+        int r = poll(fds, 3, reading ? timeout : 100);
         if (r < 0 && errno != EINTR)
             break;
         bool changed = false;
-        if (r == 0 && decoder.HasPartial())
+        if (r == 0 && reading && (decoder.HasPartial() || decoder.InPaste()))
             decoder.Flush(events);
         if (fds[2].revents & POLLIN) {
             uchar sig;
             while (read(signal_pipe[0], &sig, 1) == 1) {
-                if (sig == SIGWINCH && !fixedSize && userTerminalSize(&rows, &cols)) {
+                if (sig == SIGWINCH && !fixedSize && UserTerminalSize(&rows, &cols)) {
                     screen.Resize(rows, cols);
                     pty.Resize(rows, cols);
                     BMessage resized(B_VIEW_RESIZED);
@@ -294,16 +232,10 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
         } else if (fds[0].revents & (POLLHUP | POLLERR)) {
             stop = true;
         }
-        for (const InputEvent& e : events) {
-            e.ToMessage(&message);
-            if (emulator->EmulateToRemote(&message) || e.kind != InputEvent::Key)
-                continue;
-            std::string text = e.text;
-            if (e.enter)
-                text = ((e.modifiers & B_OPTION_KEY) ? "\x1b" : "") + std::string(screen.EnterString());
-            pty.Queue(reinterpret_cast<const uchar*>(text.data()), text.size());
-        }
+        for (const InputEvent& e : events)
+            changed |= router.Route(e);
         events.clear();
+        bool output = false;
         if (fds[1].revents & (reading ? POLLIN | POLLHUP | POLLERR : POLLHUP | POLLERR)) {
             // Read what is there now, a bounded amount before drawing again;
             // the answers to each block go out together.
@@ -312,7 +244,7 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
                 if (n > 0) {
                     emulator->EmulateToTTY(block, size_t(n));
                     pty.WriteSome();
-                    changed = true;
+                    output = true;
                     if (pty.Stalled())
                         break;
                     continue;
@@ -324,8 +256,12 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
         }
         if (pty.HasQueued())
             pty.WriteSome();
-        if (changed)
-            painter.Paint();
+        if (output || changed) {
+            view.Follow();
+            outer.SetTracking(TrackingFor(screen.ReportModes(), view.Scrolled(), options.mouse));
+            outer.SetCursorStyle(screen.CursorStyle());
+            OuterTerminal::Write(painter.Paint(view.Offset()));
+        }
         if (pty.Reap(false, &status)) {
             // Show what the shell wrote last, then end.
             ssize_t n;
@@ -337,7 +273,7 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
     if (stop)
         pty.Kill(SIGHUP);
     emulator.reset();
-    restoreTerminal();
+    outer.Leave();
     pty.Reap(true, &status);
     return status;
 }

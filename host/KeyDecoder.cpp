@@ -53,8 +53,10 @@ const UsLayout& usLayout()
     return layout;
 }
 
+constexpr int32 kMeta = B_COMMAND_KEY | B_LEFT_COMMAND_KEY;
+
 // xterm's modifier parameter: 1 plus 1 for Shift, 2 for Alt, 4 for Control
-// (8, Meta, is taken as Alt).
+// and 8 for Meta.
 int32 xtermModifiers(uint32 param)
 {
     if (param < 2)
@@ -63,12 +65,25 @@ int32 xtermModifiers(uint32 param)
     int32 m = 0;
     if (bits & 1)
         m |= kShift;
-    if (bits & (2 | 8))
+    if (bits & 2)
         m |= kAlt;
     if (bits & 4)
         m |= kControl;
+    if (bits & 8)
+        m |= kMeta;
     return m;
 }
+
+// The modifiers of a mouse report's button code: 4 Shift, 8 Alt or Meta,
+// 16 Control.
+int32 mouseModifiers(uint32 code)
+{
+    return ((code & 4) ? kShift : 0) | ((code & 8) ? kAlt : 0) | ((code & 16) ? kControl : 0);
+}
+
+// The end of a bracketed paste.
+constexpr char paste_end[] = "\x1b[201~";
+constexpr size_t paste_end_length = sizeof paste_end - 1;
 
 // The special keys: their raw codes and the text that a VT220 sends for
 // them, which the host sends when the emulator declines a key.
@@ -124,6 +139,14 @@ InputEvent special(const SpecialKey& key, int32 modifiers)
     return e;
 }
 
+InputEvent escapeKey()
+{
+    InputEvent e;
+    e.key = RAW_ESCAPE;
+    e.bytes = e.text = "\x1b";
+    return e;
+}
+
 // Parses "n;m" parameters of a CSI sequence; false on anything else.
 bool parseParams(const std::string& params, uint32* values, size_t max, size_t* count)
 {
@@ -145,6 +168,42 @@ bool parseParams(const std::string& params, uint32* values, size_t max, size_t* 
     return false;
 }
 
+// A mouse report (button code, 1-based cell, release or not) as the
+// platform's event; false for what is no event of it (the wheel sideways).
+bool mouseEvent(uint32 code, bool release, uint32 col, uint32 row, InputEvent* e)
+{
+    e->modifiers = mouseModifiers(code);
+    e->col = col > 0 ? int32(col - 1) : 0;
+    e->row = row > 0 ? int32(row - 1) : 0;
+    if (code & 64) {
+        if (code & 2)
+            return false;
+        e->kind = InputEvent::Wheel;
+        e->wheel = (code & 1) ? 1 : -1;
+        return true;
+    }
+    static const int32 button_bits[4] = {B_PRIMARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON, B_SECONDARY_MOUSE_BUTTON, 0};
+    e->kind = release ? InputEvent::MouseUp : (code & 32) ? InputEvent::MouseMoved : InputEvent::MouseDown;
+    e->buttons = release ? 0 : button_bits[code & 3];
+    return true;
+}
+
+// The length of the start of text that ends with a whole character: a lead
+// byte at the end whose continuation bytes have not all come yet is left
+// out, with those that have.
+size_t wholeCharacters(const std::string& text)
+{
+    size_t n = text.size();
+    size_t start = n;
+    while (start > 0 && n - start < 3 && IsContinuation(uchar(text[start - 1])))
+        start--;
+    if (start == 0)
+        return n;
+    size_t lead = start - 1;
+    size_t need = Utf8Length(uchar(text[lead]));
+    return need > 1 && n - lead < need ? lead : n;
+}
+
 }  // namespace
 
 void InputEvent::ToMessage(BMessage* message) const
@@ -160,6 +219,18 @@ void InputEvent::ToMessage(BMessage* message) const
         case MouseDown: message->what = B_MOUSE_DOWN; break;
         case MouseUp: message->what = B_MOUSE_UP; break;
         case MouseMoved: message->what = B_MOUSE_MOVED; break;
+        case Wheel:
+            message->what = B_MOUSE_WHEEL_CHANGED;
+            message->AddInt32("be:wheel_delta_y", wheel);
+            break;
+        case Focus:
+            message->what = B_WINDOW_ACTIVATED;
+            message->AddInt32("active", active ? 1 : 0);
+            return;
+        case Paste:
+            message->what = B_PASTE;
+            message->AddString("text", text.c_str());
+            return;
     }
     message->AddPoint("where", BPoint(float(col) + 0.5f, float(row) + 0.5f));
     message->AddInt32("buttons", buttons);
@@ -173,7 +244,7 @@ void KeyDecoder::Feed(const uchar* data, size_t len, std::vector<InputEvent>& ev
     const uchar* end = p + partial.size();
     size_t used = 0;
     while (p + used < end) {
-        size_t n = decodeOne(p + used, end, false, events);
+        size_t n = pasting ? decodePaste(p + used, end, false, events) : decodeOne(p + used, end, false, events);
         if (n == 0)
             break;
         used += n;
@@ -186,8 +257,59 @@ void KeyDecoder::Flush(std::vector<InputEvent>& events)
     const uchar* p = reinterpret_cast<const uchar*>(partial.data());
     const uchar* end = p + partial.size();
     while (p < end)
-        p += decodeOne(p, end, true, events);
+        p += pasting ? decodePaste(p, end, true, events) : decodeOne(p, end, true, events);
     partial.clear();
+    if (pasting) {
+        emitPaste(events, true);
+        pasting = false;
+    }
+}
+
+size_t KeyDecoder::decodePaste(const uchar* p, const uchar* end, bool final, std::vector<InputEvent>& events)
+{
+    const uchar* at = p;
+    while (at < end && *at != 0x1b)
+        at++;
+    for (const uchar* q = p; q < at; q++) {
+        if (*q != 0)
+            pasteText += char(*q);
+    }
+    if (pasteText.size() >= kPastePiece)
+        emitPaste(events, false);
+    if (at == end)
+        return size_t(at - p);
+    size_t avail = size_t(end - at);
+    size_t compare = avail < paste_end_length ? avail : paste_end_length;
+    if (memcmp(at, paste_end, compare) != 0) {
+        pasteText += '\x1b';  // an ESC of the text: the emulator decides what becomes of it
+        return size_t(at - p) + 1;
+    }
+    if (compare < paste_end_length) {
+        if (!final)
+            return at > p ? size_t(at - p) : 0;
+        pasteText.append(reinterpret_cast<const char*>(at), avail);
+        return size_t(end - p);
+    }
+    emitPaste(events, true);
+    pasting = false;
+    return size_t(at - p) + paste_end_length;
+}
+
+void KeyDecoder::emitPaste(std::vector<InputEvent>& events, bool all)
+{
+    while (!pasteText.empty() && (all || pasteText.size() >= kPastePiece)) {
+        size_t n = std::min(pasteText.size(), kPastePiece);
+        size_t whole = wholeCharacters(pasteText.substr(0, n));
+        // A piece of nothing but a character cut short, at the very end: it
+        // goes as it is, and the emulator shows it as what it is.
+        if (whole == 0 || (all && n == pasteText.size()))
+            whole = n;
+        InputEvent e;
+        e.kind = InputEvent::Paste;
+        e.text = pasteText.substr(0, whole);
+        events.push_back(e);
+        pasteText.erase(0, whole);
+    }
 }
 
 size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::vector<InputEvent>& events)
@@ -200,9 +322,7 @@ size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::
         if (avail == 1) {
             if (!final)
                 return 0;
-            e.key = RAW_ESCAPE;
-            e.bytes = e.text = "\x1b";
-            events.push_back(e);
+            events.push_back(escapeKey());
             return 1;
         }
         uchar next = p[1];
@@ -227,23 +347,35 @@ size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::
             size_t count = 0;
             bool ok = parseParams(params, v, 4, &count);
             if (sgrMouse) {
-                if (ok && count == 3 && (fin == 'M' || fin == 'm')) {
-                    uint32 code = v[0];
-                    if (code & 64)
-                        return used;  // the wheel: nothing to report
-                    e.kind = fin == 'm' ? InputEvent::MouseUp : (code & 32) ? InputEvent::MouseMoved : InputEvent::MouseDown;
-                    static const int32 button_bits[4] = {B_PRIMARY_MOUSE_BUTTON, B_TERTIARY_MOUSE_BUTTON,
-                                                         B_SECONDARY_MOUSE_BUTTON, 0};
-                    e.buttons = e.kind == InputEvent::MouseUp ? 0 : button_bits[code & 3];
-                    e.modifiers = ((code & 4) ? kShift : 0) | ((code & 8) ? kAlt : 0) | ((code & 16) ? kControl : 0);
-                    e.col = v[1] > 0 ? int32(v[1] - 1) : 0;
-                    e.row = v[2] > 0 ? int32(v[2] - 1) : 0;
+                if (ok && count == 3 && (fin == 'M' || fin == 'm') && mouseEvent(v[0], fin == 'm', v[1], v[2], &e))
                     events.push_back(e);
-                }
                 return used;
+            }
+            if (fin == 'M' && params.empty()) {
+                // X10's report: three bytes, 32 plus the button code and 33
+                // plus the 0-based column and row.
+                if (avail < used + 3)
+                    return final ? avail : 0;
+                uint32 code = uint32(p[used] - 32) & 0xff;
+                uint32 col = p[used + 1] > 32 ? uint32(p[used + 1] - 32) : 0;
+                uint32 row = p[used + 2] > 32 ? uint32(p[used + 2] - 32) : 0;
+                if (mouseEvent(code, (code & 3) == 3 && (code & (32 | 64)) == 0, col, row, &e))
+                    events.push_back(e);
+                return used + 3;
             }
             if (!ok)
                 return used;
+            if ((fin == 'I' || fin == 'O') && params.empty()) {
+                e.kind = InputEvent::Focus;
+                e.active = fin == 'I';
+                events.push_back(e);
+                return used;
+            }
+            if (fin == '~' && count == 1 && v[0] == 200) {
+                pasting = true;
+                pasteText.clear();
+                return used;
+            }
             int32 mods = count >= 2 ? xtermModifiers(v[1]) : 0;
             switch (fin) {
                 case 'A': events.push_back(special(key_up, mods)); break;
@@ -272,20 +404,35 @@ size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::
             return used;
         }
         if (next == 'O') {
-            if (avail < 3)
+            // SS3 and a final byte, with xterm's modifier parameter before
+            // it when a key is modified (ESC O 5 P, as some terminals send
+            // Control-F1, or ESC O 1 ; 5 P).
+            size_t i = 2;
+            while (i < avail && i < 16 && ((p[i] >= '0' && p[i] <= '9') || p[i] == ';'))
+                i++;
+            if (i >= avail)
                 return final ? avail : 0;
-            uchar fin = p[2];
+            if (i >= 16)
+                return i;
+            uchar fin = p[i];
+            size_t used = i + 1;
+            uint32 v[4] = {0, 0, 0, 0};
+            size_t count = 0;
+            std::string params(reinterpret_cast<const char*>(p + 2), i - 2);
+            if (!params.empty() && !parseParams(params, v, 4, &count))
+                return used;
+            int32 mods = count > 0 ? xtermModifiers(v[count - 1]) : 0;
             switch (fin) {
-                case 'A': events.push_back(special(key_up, 0)); return 3;
-                case 'B': events.push_back(special(key_down, 0)); return 3;
-                case 'C': events.push_back(special(key_right, 0)); return 3;
-                case 'D': events.push_back(special(key_left, 0)); return 3;
-                case 'H': events.push_back(special(key_home, 0)); return 3;
-                case 'F': events.push_back(special(key_end, 0)); return 3;
+                case 'A': events.push_back(special(key_up, mods)); return used;
+                case 'B': events.push_back(special(key_down, mods)); return used;
+                case 'C': events.push_back(special(key_right, mods)); return used;
+                case 'D': events.push_back(special(key_left, mods)); return used;
+                case 'H': events.push_back(special(key_home, mods)); return used;
+                case 'F': events.push_back(special(key_end, mods)); return used;
                 case 'P':
                 case 'Q':
                 case 'R':
-                case 'S': events.push_back(special(tilde_keys[11 + (fin - 'P')], 0)); return 3;
+                case 'S': events.push_back(special(tilde_keys[11 + (fin - 'P')], mods)); return used;
                 default: break;
             }
             for (const PadKey& k : pad_keys) {
@@ -294,20 +441,35 @@ size_t KeyDecoder::decodeOne(const uchar* p, const uchar* end, bool final, std::
                     e.bytes = k.bytes;
                     e.text = k.text;
                     e.enter = k.code == RAW_PAD_ENTER;
+                    e.modifiers = mods;
                     events.push_back(e);
-                    return 3;
+                    return used;
                 }
             }
-            return 3;
+            return used;
+        }
+        if (next == 0x1b) {
+            // ESC before a sequence: the key with Alt, as some terminals send
+            // Alt-Up. Before anything else the first ESC is the Escape key,
+            // so that a run of them never nests.
+            if (avail < 3 && !final)
+                return 0;
+            if (avail < 3 || (p[2] != '[' && p[2] != 'O')) {
+                events.push_back(escapeKey());
+                return 1;
+            }
         }
         // ESC before a key: the key with Alt, as xterm sends Meta.
         size_t before = events.size();
+        bool wasPasting = pasting;
         size_t n = decodeOne(p + 1, end, final, events);
         if (n == 0)
             return 0;
         if (events.size() > before && events.back().kind == InputEvent::Key) {
             events.back().modifiers |= kAlt;
             events.back().text = "\x1b" + events.back().text;
+        } else if (events.size() == before && pasting && !wasPasting) {
+            events.push_back(escapeKey());  // a paste begins after the Escape key
         }
         return n + 1;
     }

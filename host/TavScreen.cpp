@@ -216,6 +216,7 @@ void TavScreen::mendWideAt(uint32 block, int32 col)
 
 void TavScreen::EraseChars(int32 from, int32 to, uchar fill, uint32 style)
 {
+    endDueWrapOnErase();
     grid.Fill(cursorBlock, from, to, packCell(blank(fill, style)));
     if (grid.MayHoldWide()) {
         mendWide(cursorBlock, std::max(from, 0));
@@ -313,23 +314,27 @@ void TavScreen::insertCareful(int32 from, int32 to, uchar fill, uint32 style)
 
 void TavScreen::EraseToLineEnd(uchar fill, uint32 style)
 {
+    endDueWrapOnErase();
     grid.EraseToEnd(cursorBlock, cursorCol, packCell(blank(fill, style)));
     mendWide(cursorBlock, cursorCol);
 }
 
 void TavScreen::EraseToLineStart(uchar fill, uint32 style)
 {
+    endDueWrapOnErase();
     grid.Fill(cursorBlock, 0, cursorCol, packCell(blank(fill, style)));
     mendWide(cursorBlock, cursorCol + 1);
 }
 
 void TavScreen::EraseLine(uchar fill, uint32 style)
 {
+    endDueWrapOnErase();
     grid.EraseToEnd(cursorBlock, 0, packCell(blank(fill, style)));
 }
 
 void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
 {
+    endDueWrapOnErase();
     uint64 cell = packCell(blank(fill, style));
     grid.EraseToEnd(cursorBlock, cursorCol, cell);
     mendWide(cursorBlock, cursorCol);
@@ -339,6 +344,7 @@ void TavScreen::EraseToScreenEnd(uchar fill, uint32 style)
 
 void TavScreen::EraseToScreenStart(uchar fill, uint32 style)
 {
+    endDueWrapOnErase();
     uint64 cell = packCell(blank(fill, style));
     if (cursorRow > 0)
         grid.BlankRows(0, cursorRow - 1, cell);

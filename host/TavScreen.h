@@ -390,6 +390,14 @@ private:
     // b was one.
     template <bool Plain>
     bool lineControl(uchar b);
+    // With the extension in use, erasing in the line or the display ends a
+    // due wrap, as xterm's erases do: the next character lands in the last
+    // column again. The 8-bit types keep it, as they always have.
+    void endDueWrapOnErase()
+    {
+        if (extensionInUse >= 1)
+            guard.wrapPending = false;
+    }
     // A character after one written into the last column starts a new line
     // first, when autowrap is on (which the writer passes, as it passes the
     // width below).

@@ -265,6 +265,10 @@ protected:
     void enter_escape();
     void line_feed();
     void backspace();
+    // BS and CUB of the xterm-256color profile: back n columns, not past
+    // the left margin from inside the margins, and with reverse-wraparound
+    // (and autowrap) on, round to the end of the line before.
+    void cursor_back(int64 n);
     void horizontal_tab();
     uint32 held_back() const;
 
@@ -431,6 +435,11 @@ protected:
     // Set by every DECSCA since the last reset: until then xterm's selective
     // erases erase protected cells as the plain erases do.
     bool protection_armed = false;
+    // Set by SPA, cleared by DECSCA and the resets: the protection is the
+    // guarded area's, which xterm's plain erases (ED, EL, ECH) respect too.
+    bool protection_guarded = false;
+    // SPA and EPA: the text that follows is protected, or no longer.
+    void guarded_area(bool start);
     // The control sequences of the profile: its own, and the ones all
     // profiles share passed on to them.
     void doXTermCSI(Command& cmd);
@@ -443,6 +452,8 @@ protected:
     [[gnu::noinline]] void set_cursor_style(const Command& cmd);
     [[gnu::noinline]] void protect(const Command& cmd);
     [[gnu::noinline]] void shift_columns_at_cursor(int64 n, bool insert);
+    // SL and SR.
+    [[gnu::noinline]] void scroll_columns(int64 n, bool right);
     // IND (NEL with newLine), RI, DECBI (back) and DECFI as xterm executes them.
     void xterm_index(bool newLine);
     void xterm_reverse_index();

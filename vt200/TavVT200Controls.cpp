@@ -181,8 +181,8 @@ bool TavVT200::xterm_control(uchar c)
         case 0x11:  // DC1 (XON): flow control is the host's
         case 0x13:  // DC3 (XOFF)
             return true;
-        case 0x08:  // BS
-            backspace();
+        case 0x08:  // BS, as CUB 1 (vt200/XTermCsi.cpp)
+            cursor_back(1);
             return true;
         case 0x09:  // HT
             horizontal_tab();

@@ -48,6 +48,8 @@ enum EscAction : uint8 {
     LOCK_SHIFT_2R,
     LOCK_SHIFT_3R,
     OPEN_SOS,       // start of string
+    START_GUARDED,  // SPA: the text that follows is protected
+    END_GUARDED,    // EPA
 };
 
 struct EscRow {
@@ -88,8 +90,8 @@ constexpr EscRow esc_table[] = {
     {  'L',   IGNORED,           IGNORED,           IGNORED           },
     {  'N',   IGNORED,           IGNORED,           SINGLE_SHIFT_2    },
     {  'O',   IGNORED,           IGNORED,           SINGLE_SHIFT_3    },
-    {  'V',   IGNORED,           IGNORED,           IGNORED           },
-    {  'W',   IGNORED,           IGNORED,           IGNORED           },
+    {  'V',   IGNORED,           IGNORED,           START_GUARDED     },
+    {  'W',   IGNORED,           IGNORED,           END_GUARDED       },
     {  'X',   IGNORED,           IGNORED,           OPEN_SOS          },
     {  'n',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_2      },
     {  'o',   UNKNOWN,           UNKNOWN,           LOCK_SHIFT_3      },
@@ -346,6 +348,10 @@ void TavVT200::doESC(Command& cmd)
             break;
         case LOCK_SHIFT_3R:
             charsets.gr = 3;
+            break;
+        case START_GUARDED:
+        case END_GUARDED:
+            guarded_area(action == START_GUARDED);
             break;
         case OPEN_SOS:
             // A string with nothing to collect: its text is passed over up

@@ -3,8 +3,8 @@
 // at the margins, the absolute and relative moves, REP, erasing with
 // back-colour erase, the selective erases, line and character editing
 // between the margins, scrolling, the margins themselves, the saved cursor,
-// the soft reset, the cursor shape, protection and the VT420 column and
-// rectangle operations. The sequences that are not in the table below mean
+// the soft reset, the cursor shape, protection, the VT420 column and
+// rectangle operations and the horizontal scrolls SL and SR. The sequences that are not in the table below mean
 // the same to every profile and go on to doCSI's shared cases.
 //
 // Positions are 0-based rows and columns as the terminal reports them;
@@ -12,6 +12,7 @@
 // saturated to 32, so that no remote number overflows.
 #include <cstddef>
 #include <cstdint>
+#include <numeric>
 
 #include "vt200/Diagnostics.h"
 #include "vt200/Parameters.h"
@@ -27,6 +28,8 @@ typedef TavTerminalInterface Terminal;
 // The sequences of the table, each one case of doXTermCSI.
 enum XTermCsi : uint8 {
     ICH,       // insert characters
+    SL,        // scroll left
+    SR,        // scroll right
     CUU,       // cursor up
     CUD,       // cursor down
     CUF,       // cursor forward
@@ -38,6 +41,7 @@ enum XTermCsi : uint8 {
     ED,        // erase in display
     DECSED,    // selective erase in display
     EL,        // erase in line
+    ECH,       // erase characters
     DECSEL,    // selective erase in line
     IL,        // insert lines
     DL,        // delete lines
@@ -81,7 +85,9 @@ struct XTermCsiRow {
 constexpr XTermCsiRow xterm_csi_table[] = {
     // final  markers             inter  sequence
     {  '@',   0,                  0,     ICH      },
+    {  '@',   0,                  ' ',   SL       },
     {  'A',   0,                  0,     CUU      },
+    {  'A',   0,                  ' ',   SR       },
     {  'B',   0,                  0,     CUD      },
     {  'C',   0,                  0,     CUF      },
     {  'D',   0,                  0,     CUB      },
@@ -96,6 +102,7 @@ constexpr XTermCsiRow xterm_csi_table[] = {
     {  'L',   0,                  0,     IL       },
     {  'M',   0,                  0,     DL       },
     {  'P',   0,                  0,     DCH      },
+    {  'X',   0,                  0,     ECH      },
     {  'S',   0,                  0,     SU       },
     {  'T',   0,                  0,     SD       },
     {  'Z',   0,                  0,     CBT      },
@@ -319,8 +326,27 @@ uint32 eraseStyle(const Terminal& terminal, bool extended)
             terminal.EraseRect(row, 0, row, col, true);
             break;
         case 2: terminal.EraseRect(top, 0, bottom, last, true); break;
-        default: break;
+        default: return;
     }
+    // It ends a due wrap as the plain erases do: the cursor is set where it
+    // is, which tells the terminal so.
+    terminal.SetCursor(row, col);
+}
+
+// ECH: n characters from the cursor on, blanked in place; those that SPA
+// protected are spared.
+[[gnu::noinline]] void eraseChars(Terminal& terminal, TavTerminalExtension* extension, int64 n, bool guarded)
+{
+    int32 row = 0, col = 0;
+    terminal.GetCursor(&row, &col);
+    if (extension != nullptr && guarded) {
+        int32 cols = 0;
+        terminal.GetScreenSize(nullptr, &cols);
+        extension->EraseRect(row, col, row, int32(atMost(int64(col) + n - 1, cols - 1)), true);
+        terminal.SetCursor(row, col);
+        return;
+    }
+    terminal.EraseChars(col, saturate(col + n - 1), ' ', 0);
 }
 
 // IL and DL act only with the cursor inside all four margins, on the rows
@@ -378,8 +404,9 @@ uint32 eraseStyle(const Terminal& terminal, bool extended)
     }
 }
 
-// DECSED and DECSEL: only cells the host can protect are spared; before a
-// DECSCA (and always without the extension) none are.
+// ED, EL, DECSED and DECSEL: only cells the host can protect are spared,
+// when protection is in force: for DECSED and DECSEL after a DECSCA or SPA,
+// for the plain erases after SPA (and always without the extension, none).
 [[gnu::noinline]] void selectiveErase(Terminal& terminal, TavTerminalExtension* extension, bool armed,
                                       int32 selector, bool wholeScreen)
 {
@@ -446,8 +473,8 @@ void TavVT200::doXTermMarked(Command& cmd)
         case DCH: editChars(term, countRule(cmd), false); return;
         case CUU:
         case CUD:
-        case CUF:
-        case CUB: moveCursor(term, countRule(cmd), sequence, false, origin); return;
+        case CUF: moveCursor(term, countRule(cmd), sequence, false, origin); return;
+        case CUB: cursor_back(countRule(cmd)); return;
         case CNL: moveCursor(term, countRule(cmd), CUD, true, origin); return;
         case CPL: moveCursor(term, countRule(cmd), CUU, true, origin); return;
         case CHA: moveOnAxis(term, oneIfDefault(cmd, 0) - 1, false, false, origin); return;
@@ -456,10 +483,16 @@ void TavVT200::doXTermMarked(Command& cmd)
         case VPR: moveOnAxis(term, countRule(cmd), true, true, origin); return;
         case CUP: cursorPosition(term, cmd, origin); return;
         case CBT: backwardTab(term, tab_stops, countRule(cmd), origin); return;
-        case ED: eraseInDisplay(term, extension, selectorRule(cmd)); return;
-        case EL: eraseInLine(term, extension != nullptr, selectorRule(cmd)); return;
-        case DECSED: selectiveErase(term, extension, protection_armed, selectorRule(cmd), true); return;
-        case DECSEL: selectiveErase(term, extension, protection_armed, selectorRule(cmd), false); return;
+        // Text protected by SPA survives the plain erases too.
+        case ED: selectiveErase(term, extension, protection_guarded, selectorRule(cmd), true); return;
+        case EL: selectiveErase(term, extension, protection_guarded, selectorRule(cmd), false); return;
+        case ECH: eraseChars(term, extension, countRule(cmd), protection_guarded); return;
+        case DECSED:
+            selectiveErase(term, extension, protection_armed || protection_guarded, selectorRule(cmd), true);
+            return;
+        case DECSEL:
+            selectiveErase(term, extension, protection_armed || protection_guarded, selectorRule(cmd), false);
+            return;
         case IL: editLines(term, countRule(cmd), true); return;
         case DL: editLines(term, countRule(cmd), false); return;
         case SU: term.ScrollRegion(saturate(-countRule(cmd))); return;
@@ -478,6 +511,8 @@ void TavVT200::doXTermMarked(Command& cmd)
         case DECSCUSR: set_cursor_style(cmd); return;
         case DECSCA: protect(cmd); return;
         case DECSTR: soft_reset(); return;
+        case SL: scroll_columns(countRule(cmd), false); return;
+        case SR: scroll_columns(countRule(cmd), true); return;
         case DECIC: shift_columns_at_cursor(countRule(cmd), true); return;
         case DECDC: shift_columns_at_cursor(countRule(cmd), false); return;
         case DECFRA: fill_rectangle(cmd); return;
@@ -515,6 +550,7 @@ void TavVT200::protect(const Command& cmd)
     else if (value(cmd, 0) == 0 || value(cmd, 0) == 2)
         pen.attributes &= ~uint32(TavPen::PROTECTED);
     protection_armed = true;
+    protection_guarded = false;
     if (pen.attributes != before)
         apply_pen();
 }
@@ -526,6 +562,81 @@ void TavVT200::shift_columns_at_cursor(int64 n, bool insert)
     shift_columns(r, c, n, insert);
 }
 
+void TavVT200::scroll_columns(int64 n, bool right)
+{
+    // The columns between the left and right margins move on the region's
+    // rows, with the cursor inside all four margins; it stays.
+    int32 r = 0, c = 0;
+    terminal->GetCursor(&r, &c);
+    const Region region = scrollRegion(*terminal);
+    if (region.hasRow(r) && region.hasColumn(c))
+        shift_columns(r, region.left, n, right);
+}
+
+namespace {
+
+// How many characters fill one line of w columns, for a narrow and for a
+// wide character (a wide one that cannot fit takes a line alone), and a
+// count of characters that is whole lines of either.
+int64 linesOfEither(int64 w)
+{
+    const int64 wide = w >= 2 ? w / 2 : 1;
+    return std::lcm(w, wide);
+}
+
+// A count after which the text written on a full screen repeats itself:
+// whole lines between the left and right margins and across the screen,
+// whichever the cursor wraps at, and whether the character is narrow or
+// wide.
+int64 repeatPeriod(const Terminal& terminal, int32 cols)
+{
+    const Region region = scrollRegion(terminal);
+    const int64 screen = linesOfEither(cols > 0 ? cols : 1);
+    const int64 margins = linesOfEither(region.right >= region.left ? int64(region.right) - region.left + 1 : 1);
+    return std::lcm(screen, margins);
+}
+
+}  // namespace
+
+void TavVT200::cursor_back(int64 n)
+{
+    // The move ends insert mode's count of columns.
+    insert_column = INSERT_ASK;
+    int32 row = 0, col = 0;
+    terminal->GetCursor(&row, &col);
+    const Region region = scrollRegion(*terminal);
+    // From left of the margins the cursor may go on to column 0.
+    const int64 left = col < region.left ? 0 : region.left;
+    const int64 to = int64(col) - n;
+    if (to >= left || !(modes[XTMRWM] && modes[DECAWM])) {
+        terminal->SetCursor(row, saturate(atLeast(to, left)));
+        return;
+    }
+    // Reverse-wraparound counts back along the lines of the screen, each as
+    // wide as the margins, and from the top row round to the bottom one.
+    int32 rows = 0;
+    terminal->GetScreenSize(&rows, nullptr);
+    const int64 width = atLeast(int64(region.right) - left + 1, 1);
+    const int64 cells = width * atLeast(rows, 1);
+    int64 offset = (width * row + to - left) % cells;
+    if (offset < 0)
+        offset += cells;
+    terminal->SetCursor(saturate(offset / width), saturate(offset % width + left));
+}
+
+void TavVT200::guarded_area(bool start)
+{
+    const uint32 before = pen.attributes;
+    if (start) {
+        pen.attributes |= TavPen::PROTECTED;
+        protection_guarded = true;
+    } else {
+        pen.attributes &= ~uint32(TavPen::PROTECTED);
+    }
+    if (pen.attributes != before)
+        apply_pen();
+}
+
 void TavVT200::repeat_graphic(int64 count)
 {
     // Only right after a graphic character: any control or other sequence,
@@ -534,13 +645,17 @@ void TavVT200::repeat_graphic(int64 count)
     last_graphic_length = 0;
     if (length == 0 || length > sizeof last_graphic)
         return;
-    // More than the screen holds shows nothing more, so the count stops
-    // there (and at xterm's largest parameter, whatever the screen's size),
-    // and a remote number cannot keep the emulator writing.
+    // xterm repeats at most its largest parameter, 65535 times. Once that
+    // many have filled the screen, each line's worth more only scrolls the
+    // same line in again, so the count drops by whole lines beyond the
+    // screen's worth and the cursor ends where xterm's does, without the
+    // emulator writing all of them.
+    count = atMost(count, 65535);
     int32 rows = 0, cols = 0;
     terminal->GetScreenSize(&rows, &cols);
     const int64 screen = int64(rows > 0 ? rows : 1) * int64(cols > 0 ? cols : 1);
-    count = atMost(atMost(count, screen), 65535);
+    if (count > screen)
+        count = screen + (count - screen) % repeatPeriod(*terminal, cols);
     // Written as received text, so that autowrap and insert mode apply.
     uchar buffer[256];
     const size_t per = sizeof buffer / length;

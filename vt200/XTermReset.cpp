@@ -27,6 +27,7 @@ void TavVT200::soft_reset()
     }
     reset_charsets();
     protection_armed = false;
+    protection_guarded = false;
     saved_cursor() = SavedCursor{};
     reset_cursor_style();
 }
@@ -36,6 +37,7 @@ void TavVT200::reset_screen_state(bool hard, bool reset_terminal)
     pen = TavPen{};
     reset_charsets();
     protection_armed = false;
+    protection_guarded = false;
     // A soft reset from the host keeps the saved cursors, as the other
     // profiles keep theirs.
     if (hard) {

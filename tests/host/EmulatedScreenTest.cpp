@@ -37,6 +37,19 @@ const ScreenCase screen_cases[] = {
     {"wrap_scrolls_at_bottom", "XTERM", {"\x1b[4;1H0123456789Z"}, "\n\n0123456789\nZ\ncursor 3 1\n"},
     {"cursor_move_cancels_wrap", "XTERM", {"0123456789\x1b[1;5HX"}, "0123X56789\n\n\n\ncursor 0 5\n"},
     {"no_autowrap", "XTERM", {"\x1b[?7l0123456789XYZ"}, "012345678Z\n\n\n\ncursor 0 9\n"},
+    // xterm's erases end the due wrap, so the next character replaces the
+    // last one; the 8-bit types keep it.
+    {"xterm_el_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_el1_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[1KX"}, "         X\n\n\n\ncursor 0 9\n"},
+    {"xterm_el2_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[2KX"}, "         X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ech_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[XX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ed_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[JX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ed2_ends_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[2JX"}, "         X\n\n\n\ncursor 0 9\n"},
+    {"xterm_ed3_keeps_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[3JX"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_decsel_ends_due_wrap", "XTERM-256COLOR", {"\x1b[0\"q0123456789\x1b[?KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_guarded_el_ends_due_wrap", "XTERM-256COLOR", {"\x1bV\x1bW0123456789\x1b[KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"xterm_decsera_keeps_due_wrap", "XTERM-256COLOR", {"\x1b[0\"q0123456789\x1b[1;1;1;3${X"}, "   3456789\nX\n\n\ncursor 1 1\n"},
+    {"vt220_el_keeps_due_wrap", "DEC-VT220", {"0123456789\x1b[KX"}, "012345678\nX\n\n\ncursor 1 1\n"},
     // Cursor addressing is kept on the screen.
     {"cup", "XTERM", {"\x1b[2;3HX"}, "\n  X\n\n\ncursor 1 3\n"},
     {"cup_clamped", "XTERM", {"\x1b[99;99HX\x1b[0;0HY"}, "Y\n\n\n         X\ncursor 0 1\n"},
@@ -119,6 +132,43 @@ TEST_P(EmulatedScreen, DrawsTheExpectedScreen)
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmulatedScreen, testing::ValuesIn(screen_cases),
                          [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+
+// REP shows what writing the character that many times shows, up to
+// xterm's largest count of 65535, although the emulator writes fewer once
+// the screen is full: the same text and the cursor in the same place, with
+// margins, a region, insert mode, autowrap off and wide characters.
+TEST(EmulatedScreenRepeat, ShowsWhatWritingItThatOftenShows)
+{
+    const struct {
+        int32 rows, cols;
+        const char* before;
+        const char* ch;
+        int64 count;
+    } cases[] = {
+        {4, 10, "", "a", 2147483647},
+        {4, 10, "", "a", 65535},
+        {4, 10, "", "a", 41},
+        {4, 10, "\x1b[2;3H", "a", 12345},
+        {5, 7, "\x1b[2;4r\x1b[3;2H", "a", 1001},
+        {5, 7, "\x1b[5;1H", "a", 999},
+        {4, 11, "", "\xe4\xb8\xad", 3001},
+        {4, 10, "\x1b[1;5H", "\xe4\xb8\xad", 60000},
+        {6, 12, "\x1b[?69h\x1b[3;10s\x1b[2;5r\x1b[3;4H", "a", 4321},
+        {6, 12, "\x1b[?69h\x1b[2;9s\x1b[3;4H", "\xe4\xb8\xad", 7777},
+        {4, 10, "x\r\x1b[4h", "a", 555},
+        {4, 10, "\x1b[?7l", "a", 99},
+    };
+    for (const auto& c : cases) {
+        Emulated repeated("XTERM-256COLOR", c.rows, c.cols);
+        repeated.Feed(std::string(c.before) + c.ch + "\x1b[" + std::to_string(c.count) + "b");
+        Emulated written("XTERM-256COLOR", c.rows, c.cols);
+        std::string text = c.before;
+        for (int64 i = 0; i <= std::min<int64>(c.count, 65535); i++)
+            text += c.ch;
+        written.Feed(text);
+        EXPECT_EQ(repeated.Text(), written.Text()) << c.rows << "x" << c.cols << " " << c.count;
+    }
+}
 
 // Every split of a sequence and a character over two blocks gives the same
 // screen as the whole stream in one block.

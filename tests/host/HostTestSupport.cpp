@@ -12,15 +12,28 @@
 
 namespace hosttest {
 
+namespace {
+
+AddonLoader* openImage(const char* path)
+{
+    auto* l = new AddonLoader;
+    std::string error;
+    if (!l->Open(path, &error))
+        ADD_FAILURE() << error;
+    return l;
+}
+
+}  // namespace
+
 const AddonLoader& Image()
 {
-    static AddonLoader* loader = [] {
-        auto* l = new AddonLoader;
-        std::string error;
-        if (!l->Open(TAV_TEST_ADDON, &error))
-            ADD_FAILURE() << error;
-        return l;
-    }();
+    static AddonLoader* loader = openImage(TAV_TEST_ADDON);
+    return *loader;
+}
+
+const AddonLoader& XTermImage()
+{
+    static AddonLoader* loader = openImage(TAV_TEST_XTERM_ADDON);
     return *loader;
 }
 
@@ -28,7 +41,10 @@ Emulated::Emulated(const char* type, int32 rows, int32 cols) : screen(rows, cols
 {
     screen.SetRemote(&answers);
     std::string error;
-    emulator.reset(Image().Create(type, screen, &error));
+    if (Image().Knows(type))
+        emulator.reset(Image().Create(type, screen, &error));
+    else
+        emulator.reset(XTermImage().Create(type, screen, &screen, &error));
     if (!emulator)
         ADD_FAILURE() << error;
 }

@@ -15,8 +15,10 @@
 
 namespace hosttest {
 
-// The image, loaded once for the whole runner.
+// The image, loaded once for the whole runner, and the xterm-256color one
+// beside it.
 const AddonLoader& Image();
+const AddonLoader& XTermImage();
 
 // Keeps what the emulator answers.
 class Answers : public TavScreen::Remote {
@@ -25,7 +27,8 @@ public:
     std::string sent;
 };
 
-// A screen with an emulator of the given type on it.
+// A screen with an emulator of the given type on it, made with the
+// screen's extension when the type is the xterm-256color image's.
 class Emulated {
 public:
     Emulated(const char* type, int32 rows, int32 cols);

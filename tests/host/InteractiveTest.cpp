@@ -14,6 +14,8 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "HostTestSupport.h"
 #include "fixtures/DebugCapture.h"
@@ -23,20 +25,30 @@ using hosttest::Emulated;
 
 namespace {
 
+// tavterm with the xterm-256color type on a terminal of that type, the
+// user's; the options after the type.
 class Session {
 public:
-    Session(int32 rows, int32 cols) : user("XTERM", rows, cols)
+    Session(int32 rows, int32 cols, std::vector<std::string> options = {"--no-mouse"})
+        : user("XTERM-256COLOR", rows, cols)
     {
         struct winsize size = {};
         size.ws_row = (unsigned short)rows;
         size.ws_col = (unsigned short)cols;
+        std::vector<std::string> args = {"tavterm", "-t", "XTERM-256COLOR"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         pid = forkpty(&master, nullptr, nullptr, &size);
         if (pid == 0) {
-            setenv("TAV_ADDON", TAV_TEST_ADDON, 1);
+            // Both images, from the build tree.
+            unsetenv("TAV_ADDON");
             setenv("SHELL", "/bin/sh", 1);
             setenv("PS1", "$ ", 1);
             unsetenv("ENV");
-            execl(TAV_TEST_TAVTERM, "tavterm", "--no-mouse", static_cast<char*>(nullptr));
+            execv(TAV_TEST_TAVTERM, argv.data());
             _exit(127);
         }
         fcntl(master, F_SETFL, O_NONBLOCK);
@@ -80,6 +92,26 @@ public:
                     return true;
             return false;
         });
+    }
+
+    // The shell's prompt as the last line that holds anything: it has run
+    // what came before, so that what is typed now is echoed after the
+    // prompt rather than before it.
+    bool WaitForPrompt()
+    {
+        return WaitFor([](const std::string& text) {
+            std::vector<std::string> lines = hosttest::Lines(text);
+            while (!lines.empty() && lines.back().empty())
+                lines.pop_back();
+            return !lines.empty() && lines.back() == "$";
+        });
+    }
+
+    // A command for the shell, typed once the prompt shows.
+    void Command(const std::string& line)
+    {
+        EXPECT_TRUE(WaitForPrompt()) << "no prompt for " << line << ":\n" << user.Text();
+        Type(line + "\r");
     }
 
     // Waits for tavterm to end; its exit status, or -1.
@@ -130,31 +162,39 @@ TEST(Interactive, RunsTheShellThroughTheEmulator)
     Session s(24, 80);
     ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
 
-    s.Type("echo hel''lo\r");
+    s.Command("echo hel''lo");
     EXPECT_TRUE(s.WaitForLine("hello")) << s.user.Text();
 
-    // F5 is translated by the emulator, Home is declined and sent by the
-    // host as its text; the shell reads both back.
-    s.Type("read -r x; printf '%s' \"$x\" | od -An -c\r");
-    s.Type("\x1b[15~\x1b[H\r");
-    EXPECT_TRUE(s.WaitFor([](const std::string& t) { return contains(t, "033   [   1   5   ~ 033   [   1   ~"); }))
+    // F5 and Home are translated by the emulator, Tab is declined and sent
+    // by the host as its text; the shell reads them back.
+    s.Command("read -r x; printf '%s' \"$x\" | od -An -c");
+    s.Type("\x1b[15~\t\x1b[H\r");
+    EXPECT_TRUE(s.WaitFor([](const std::string& t) { return contains(t, "033   [   1   5   ~  \\t 033   [   H"); }))
         << s.user.Text();
 
-    // The title reaches the user's terminal.
-    s.Type("printf '\\033]2;a title\\007'\r");
+    // The title reaches the user's terminal without the DEL in it.
+    s.Command("printf '\\033]2;a\\177 title\\007'");
     EXPECT_TRUE(s.WaitFor([&](const std::string&) { return s.user.screen.Title() == "a title"; }))
         << s.user.screen.Title();
+    EXPECT_TRUE(contains(s.drawn, "\x1b]2;a title\x07"));
 
-    // A resize of the user's terminal reaches the program.
+    // A resize of the user's terminal reaches the program. tavterm clears
+    // the user's terminal and draws every row once it has resized the
+    // program's terminal; a command typed before that could run at the old
+    // size.
+    ASSERT_TRUE(s.WaitForPrompt()) << s.user.Text();
     struct winsize size = {};
     size.ws_row = 30;
     size.ws_col = 100;
     s.user.screen.Resize(30, 100);
+    size_t before = s.drawn.size();
     ioctl(s.master, TIOCSWINSZ, &size);
-    s.Type("stty size\r");
+    ASSERT_TRUE(s.WaitFor([&](const std::string&) { return s.drawn.find("\x1b[2J", before) != std::string::npos; }))
+        << "not drawn again after the resize";
+    s.Command("stty size");
     EXPECT_TRUE(s.WaitForLine("30 100")) << s.user.Text();
 
-    s.Type("exit 5\r");
+    s.Command("exit 5");
     EXPECT_EQ(s.WaitForExit(), 5);
     // The user's terminal is as it was: the main screen back, cooked mode.
     EXPECT_TRUE(contains(s.drawn, "\x1b[?1049l"));
@@ -162,6 +202,136 @@ TEST(Interactive, RunsTheShellThroughTheEmulator)
     ASSERT_EQ(tcgetattr(s.master, &t), 0);
     EXPECT_NE(t.c_lflag & ICANON, 0u);
     EXPECT_NE(t.c_lflag & ECHO, 0u);
+}
+
+// What the shell reads of a line typed as keys after the setup command has
+// run, as od -c shows it, without its blanks.
+std::string readBack(Session& s, const std::string& setup, const std::string& keys)
+{
+    s.Type(setup + "; echo RE''ADY; IFS= read -r x; printf 'go''t:'; printf '%s' \"$x\" | od -An -c | tr -d ' \\n'; "
+                   "echo ':e''nd'\r");
+    if (!s.WaitForLine("READY"))
+        return "no READY: " + s.user.Text();
+    s.Type(keys + "\r");
+    std::string got;
+    s.WaitFor([&](const std::string& text) {
+        for (const std::string& l : hosttest::Lines(text))
+            if (l.rfind("got:", 0) == 0 && l.size() >= 8 && l.substr(l.size() - 4) == ":end")
+                got = l.substr(0, l.size() - 4);
+        return !got.empty();
+    });
+    s.Type("clear\r");
+    s.WaitFor([](const std::string& text) { return hosttest::Lines(text)[0] == "$"; });
+    return got;
+}
+
+TEST(Interactive, KeysReachTheProgramWithTheirModifiers)
+{
+    Session s(24, 80);
+    ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
+    // Control-Left, Shift-Up, Shift-F5, Alt-x and Shift-F1 in the form of
+    // some terminals, sent on as xterm sends them.
+    EXPECT_EQ(readBack(s, "true", "\x1b[1;5D\x1b[1;2A\x1b[15;2~\x1bx\x1bO2P"),
+              "got:033[1;5D033[1;2A033[15;2~033x033[1;2P");
+    s.Type("exit\r");
+    EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(Interactive, PastesAndFocusReachTheProgramAsItAsked)
+{
+    Session s(24, 80);
+    ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
+    // The user's terminal brackets its pastes and reports the focus while
+    // tavterm runs.
+    EXPECT_EQ(s.user.screen.ReportModes() & (TavTerminalExtension::REPORT_BRACKETED_PASTE | TavTerminalExtension::REPORT_FOCUS),
+              uint32(TavTerminalExtension::REPORT_BRACKETED_PASTE | TavTerminalExtension::REPORT_FOCUS));
+    const std::string keys = "\x1b[I\x1b[200~pasted \x1b[201~text\x1b[201~\x1b[O";
+    EXPECT_EQ(readBack(s, "printf '\\033[?2004h\\033[?1004h'", keys),
+              "got:033[I033[200~pasted033[201~text033[O");
+    EXPECT_EQ(readBack(s, "printf '\\033[?2004l\\033[?1004l'", keys), "got:pastedtext");
+    s.Type("exit\r");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(s.user.screen.ReportModes(), 0u);
+}
+
+constexpr uint32 kMouseModes = TavTerminalExtension::REPORT_MOUSE_CLICKS | TavTerminalExtension::REPORT_MOUSE_DRAGS |
+                               TavTerminalExtension::REPORT_MOUSE_MOTION | TavTerminalExtension::REPORT_MOUSE_SGR;
+
+TEST(Interactive, TheUsersMouseIsTrackedOnlyWhileTheProgramAsks)
+{
+    Session s(24, 80, {});
+    ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
+    EXPECT_EQ(s.user.screen.ReportModes() & kMouseModes, 0u);
+    s.Type("printf '\\033[?1002h'\r");
+    EXPECT_TRUE(s.WaitFor([&](const std::string&) {
+        uint32 modes = s.user.screen.ReportModes();
+        return (modes & TavTerminalExtension::REPORT_MOUSE_DRAGS) != 0 &&
+               (modes & TavTerminalExtension::REPORT_MOUSE_MOTION) == 0 &&
+               (modes & TavTerminalExtension::REPORT_MOUSE_SGR) != 0;
+    })) << s.user.screen.ReportModes();
+    s.Type("printf '\\033[?1002l'\r");
+    EXPECT_TRUE(s.WaitFor([&](const std::string&) { return (s.user.screen.ReportModes() & kMouseModes) == 0; }))
+        << s.user.screen.ReportModes();
+    s.Type("printf '\\033[?1003h'\r");
+    EXPECT_TRUE(s.WaitFor([&](const std::string&) {
+        return (s.user.screen.ReportModes() & TavTerminalExtension::REPORT_MOUSE_MOTION) != 0;
+    })) << s.user.screen.ReportModes();
+    s.Type("exit\r");
+    EXPECT_EQ(s.WaitForExit(), 0);
+    EXPECT_EQ(s.user.screen.ReportModes(), 0u);
+    EXPECT_FALSE(s.user.screen.OnAlternateScreen());
+
+    // --no-mouse: never.
+    Session kept(24, 80, {"--no-mouse"});
+    ASSERT_TRUE(kept.WaitForLine("$")) << kept.user.Text();
+    kept.Type("printf '\\033[?1000h'; echo RE''ADY\r");
+    ASSERT_TRUE(kept.WaitForLine("READY")) << kept.user.Text();
+    kept.Pump(100);
+    EXPECT_EQ(kept.user.screen.ReportModes() & kMouseModes, 0u);
+    kept.Type("exit\r");
+    EXPECT_EQ(kept.WaitForExit(), 0);
+}
+
+TEST(Interactive, ShiftPageUpAndTheWheelShowTheHistory)
+{
+    Session s(24, 80, {});
+    ASSERT_TRUE(s.WaitForLine("$")) << s.user.Text();
+    s.Type("seq 1 100\r");
+    ASSERT_TRUE(s.WaitFor([](const std::string& t) {
+        std::vector<std::string> lines = hosttest::Lines(t);
+        return lines[22] == "100" && lines[23] == "$";
+    })) << s.user.Text();
+    auto topIs = [&](const std::string& number, const std::string& marker) {
+        return s.WaitFor([&](const std::string& t) {
+            std::string top = hosttest::Lines(t)[0];
+            return top.rfind(number + " ", 0) == 0 && top.size() == 80 && top.substr(80 - marker.size()) == marker;
+        });
+    };
+    // Half a page back: the command, the numbers and a prompt are 102 rows,
+    // 78 of them in the history.
+    s.Type("\x1b[5;2~");
+    EXPECT_TRUE(topIs("66", "[12/78]")) << s.user.Text();
+    // The wheel goes on from there: the user's terminal reports it now.
+    EXPECT_TRUE(s.WaitFor([&](const std::string&) {
+        return (s.user.screen.ReportModes() & TavTerminalExtension::REPORT_MOUSE_CLICKS) != 0;
+    }));
+    s.Type("\x1b[<64;1;1M\x1b[<64;1;1M");
+    EXPECT_TRUE(topIs("56", "[22/78]")) << s.user.Text();
+    s.Type("\x1b[<65;1;1M\x1b[6;2~");
+    EXPECT_TRUE(topIs("73", "[5/78]")) << s.user.Text();
+    // Back to the oldest, and no further.
+    for (int i = 0; i < 8; i++)
+        s.Type("\x1b[5;2~");
+    EXPECT_TRUE(topIs("$ seq 1 100", "[78/78]")) << s.user.Text();
+    // A key returns to the live screen, and goes to the shell.
+    s.Type("x");
+    EXPECT_TRUE(s.WaitFor([](const std::string& t) {
+        std::vector<std::string> lines = hosttest::Lines(t);
+        return lines[22] == "100" && lines[23] == "$ x";
+    })) << s.user.Text();
+    EXPECT_TRUE(s.WaitFor([&](const std::string&) { return (s.user.screen.ReportModes() & kMouseModes) == 0; }));
+    s.Type("\x15" "exit\r");
+    EXPECT_EQ(s.WaitForExit(), 0);
 }
 
 TEST(Interactive, MouseClicksReachAProgramThatAsksForThem)

@@ -45,6 +45,19 @@ const SequenceCase motion_cases[] = {
     {.label = "CUB left of the margin", .level = X, .bytes = "\e[99D", .calls = "SetCursor(10,0)\n", .start = {.col = 5, .left = 10, .right = 30}},
     {.label = "CUB without the extension", .level = B, .bytes = "\e[99D", .calls = "SetCursor(10,0)\n"},
     {.label = "CUD without the extension", .level = B, .bytes = "\e[9B", .calls = "SetCursor(15,20)\n", .start = {.top = 5, .bottom = 15}},
+    // BS is CUB 1. With reverse-wraparound and autowrap on, both go round
+    // to the end of the line before, as wide as the margins, and from the
+    // top row to the bottom one.
+    {.label = "BS stops at the left margin", .level = X, .bytes = "\b", .calls = "SetCursor(10,10)\n", .start = {.col = 10, .left = 10, .right = 30}},
+    {.label = "BS left of the margin", .level = X, .bytes = "\b", .calls = "SetCursor(10,4)\n", .start = {.col = 5, .left = 10, .right = 30}},
+    {.label = "BS at column 0", .level = X, .bytes = "\b", .calls = "SetCursor(10,0)\n", .start = {.col = 0}},
+    {.label = "BS reverse-wraps", .level = X, .bytes = "\b", .calls = "SetCursor(9,79)\n", .start = {.before = "\e[?45h", .col = 0}},
+    {.label = "BS reverse-wraps from the top row", .level = X, .bytes = "\b", .calls = "SetCursor(23,79)\n", .start = {.before = "\e[?45h", .row = 0, .col = 0}},
+    {.label = "BS reverse-wraps in the margins", .level = X, .bytes = "\b", .calls = "SetCursor(9,30)\n", .start = {.before = "\e[?45h", .col = 10, .left = 10, .right = 30}},
+    {.label = "BS reverse-wraps only with autowrap", .level = X, .bytes = "\b", .calls = "SetCursor(10,0)\n", .start = {.before = "\e[?45h\e[?7l", .col = 0}},
+    {.label = "CUB reverse-wraps over lines", .level = X, .bytes = "\e[45D", .calls = "SetCursor(9,55)\n", .start = {.before = "\e[?45h"}},
+    {.label = "CUB reverse-wraps round the screen", .level = X, .bytes = "\e[1939D", .calls = "SetCursor(10,1)\n", .start = {.before = "\e[?45h"}},
+    {.label = "BS reverse-wraps without the extension", .level = B, .bytes = "\b", .calls = "SetCursor(9,79)\n", .start = {.before = "\e[?45h", .col = 0}},
     // CNL and CPL stop at the margins too (no scrolling), and return to the
     // left margin as a carriage return does.
     {.label = "CNL", .level = X, .bytes = "\e[2E", .calls = "SetCursor(12,0)\n"},
@@ -138,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(Editing, XTermCsiCase, testing::ValuesIn(editing_cases)
 // Protection in force for the selective erases: a DECSCA that protects
 // nothing, so that the pen stays plain.
 const std::string armed = "\e[0\"q";
+// A guarded area opened and closed, so that the pen stays plain but the
+// plain erases spare what SPA protected.
+const std::string guarded = "\eV\eW";
 
 // clang-format off
 const SequenceCase erase_cases[] = {
@@ -164,15 +180,17 @@ const SequenceCase erase_cases[] = {
     // Before any DECSCA the selective erases erase as the plain ones do.
     {.label = "DECSED before DECSCA", .level = X, .bytes = "\e[?J", .calls = "EraseToScreenEnd(' ',0)\n"},
     {.label = "DECSEL before DECSCA", .level = X, .bytes = "\e[?2K", .calls = "EraseLine(' ',0)\n"},
-    {.label = "DECSED below", .level = X, .bytes = "\e[?J", .calls = "EraseRect(10,20,10,79,selective)\nEraseRect(11,0,23,79,selective)\n", .start = {.before = armed}},
-    {.label = "DECSED below from the last row", .level = X, .bytes = "\e[?0J", .calls = "EraseRect(23,20,23,79,selective)\n", .start = {.before = armed, .row = 23}},
-    {.label = "DECSED above", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\n", .start = {.before = armed}},
-    {.label = "DECSED above from the first row", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,0,20,selective)\n", .start = {.before = armed, .row = 0}},
-    {.label = "DECSED all", .level = X, .bytes = "\e[?2J", .calls = "EraseRect(0,0,23,79,selective)\n", .start = {.before = armed, .top = 5, .bottom = 10}},
+    // The selective erases end a due wrap as the plain ones do, by setting
+    // the cursor where it is; DECSERA, as in xterm, does not.
+    {.label = "DECSED below", .level = X, .bytes = "\e[?J", .calls = "EraseRect(10,20,10,79,selective)\nEraseRect(11,0,23,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSED below from the last row", .level = X, .bytes = "\e[?0J", .calls = "EraseRect(23,20,23,79,selective)\nSetCursor(23,20)\n", .start = {.before = armed, .row = 23}},
+    {.label = "DECSED above", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSED above from the first row", .level = X, .bytes = "\e[?1J", .calls = "EraseRect(0,0,0,20,selective)\nSetCursor(0,20)\n", .start = {.before = armed, .row = 0}},
+    {.label = "DECSED all", .level = X, .bytes = "\e[?2J", .calls = "EraseRect(0,0,23,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed, .top = 5, .bottom = 10}},
     {.label = "DECSED 3 erases the history", .level = X, .bytes = "\e[?3J", .calls = "EraseHistory()\n", .start = {.before = armed}},
-    {.label = "DECSEL right", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\n", .start = {.before = armed}},
-    {.label = "DECSEL left", .level = X, .bytes = "\e[?1K", .calls = "EraseRect(10,0,10,20,selective)\n", .start = {.before = armed}},
-    {.label = "DECSEL all", .level = X, .bytes = "\e[?2K", .calls = "EraseRect(10,0,10,79,selective)\n", .start = {.before = armed}},
+    {.label = "DECSEL right", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSEL left", .level = X, .bytes = "\e[?1K", .calls = "EraseRect(10,0,10,20,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
+    {.label = "DECSEL all", .level = X, .bytes = "\e[?2K", .calls = "EraseRect(10,0,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = armed}},
     {.label = "DECSEL 4", .level = X, .bytes = "\e[?4K", .calls = "", .start = {.before = armed}},
     // DECSTR and RIS end the protection's hold.
     {.label = "DECSEL after DECSTR", .level = X, .bytes = "\e[?K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = armed + "\e[!p"}},
@@ -180,6 +198,23 @@ const SequenceCase erase_cases[] = {
     // A host without the extension protects nothing, so all is erased.
     {.label = "DECSED without the extension", .level = B, .bytes = "\e[?2J", .calls = "EraseToScreenStart(' ',0)\nEraseToScreenEnd(' ',0)\n", .start = {.before = armed}},
     {.label = "DECSEL without the extension", .level = B, .bytes = "\e[?1K", .calls = "EraseToLineStart(' ',0)\n", .start = {.before = armed}},
+    // SPA and EPA protect the text between them, and that protection holds
+    // against the plain erases too, ECH included, until a DECSCA or a reset.
+    {.label = "SPA and EPA", .level = X, .bytes = "\eVa\eWb", .calls = "SetPen(protected)\nWriteDisplay(\"a\",2)\nSetPen(plain)\nWriteDisplay(\"b\",2)\n"},
+    {.label = "ED all after SPA", .level = X, .bytes = "\e[2J", .calls = "EraseRect(0,0,23,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ED above after SPA", .level = X, .bytes = "\e[1J", .calls = "EraseRect(0,0,9,79,selective)\nEraseRect(10,0,10,20,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ED 3 after SPA", .level = X, .bytes = "\e[3J", .calls = "EraseHistory()\n", .start = {.before = guarded}},
+    {.label = "EL right after SPA", .level = X, .bytes = "\e[K", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "EL all after SPA", .level = X, .bytes = "\e[2K", .calls = "EraseRect(10,0,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ECH after SPA", .level = X, .bytes = "\e[5X", .calls = "EraseRect(10,20,10,24,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ECH past the edge after SPA", .level = X, .bytes = "\e[2147483647X", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "ECH", .level = X, .bytes = "\e[5X", .calls = "EraseChars(20,24,' ',0)\n"},
+    {.label = "DECSEL after SPA", .level = X, .bytes = "\e[?K", .calls = "EraseRect(10,20,10,79,selective)\nSetCursor(10,20)\n", .start = {.before = guarded}},
+    {.label = "EL after SPA and DECSCA", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + armed}},
+    {.label = "EL after SPA and DECSTR", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + "\e[!p"}},
+    {.label = "EL after SPA and RIS", .level = X, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = guarded + "\ec"}},
+    {.label = "ED after SPA without the extension", .level = B, .bytes = "\e[2J", .calls = "EraseToScreenStart(' ',0)\nEraseToScreenEnd(' ',0)\n", .start = {.before = guarded}},
+    {.label = "ECH after SPA without the extension", .level = B, .bytes = "\e[3X", .calls = "EraseChars(20,22,' ',0)\n", .start = {.before = guarded}},
     // DECSCA: the first parameter, 1 to protect, 0, 2 or none to stop.
     {.label = "DECSCA 1", .level = X, .bytes = "\e[1\"q", .calls = "SetPen(protected)\n"},
     {.label = "DECSCA 1 with more parameters", .level = X, .bytes = "\e[1;0\"q", .calls = "SetPen(protected)\n"},
@@ -468,14 +503,16 @@ TEST(XTermCsi, RepeatsTheLastGraphicCharacterAsText)
             d.emu().modes[TavVT200::IRM] = true;
         },
         "\e[2b", "InsertChars(20,21,' ',128)\nWriteDisplay(\"aa\",2)\n");
-    // The count stops at what the screen holds, written in pieces.
+    // Past what the screen holds the count drops by whole lines (of narrow
+    // and of wide characters: 10 columns, 5 wide ones) from at most 65535,
+    // written in pieces.
     expectCalls(
         X,
         [&](VT200Driver& d) {
             last("z")(d);
             d.term.setSize(2, 10);
         },
-        "\e[2147483647b", "WriteDisplay(\"" + std::string(20, 'z') + "\",2)\n");
+        "\e[2147483647b", "WriteDisplay(\"" + std::string(25, 'z') + "\",2)\n");
     expectCalls(
         X,
         [&](VT200Driver& d) {
@@ -483,7 +520,7 @@ TEST(XTermCsi, RepeatsTheLastGraphicCharacterAsText)
             d.term.setSize(10, 30);
         },
         "\e[999b",
-        "WriteDisplay(\"" + std::string(256, 'z') + "\",2)\nWriteDisplay(\"" + std::string(44, 'z') + "\",2)\n");
+        "WriteDisplay(\"" + std::string(256, 'z') + "\",2)\nWriteDisplay(\"" + std::string(53, 'z') + "\",2)\n");
 }
 
 // clang-format off
@@ -572,6 +609,15 @@ const SequenceCase rectangle_cases[] = {
     {.label = "DECIC outside the left and right margins", .level = X, .bytes = "\e[2'}", .calls = "", .start = {.left = 25, .right = 40}},
     {.label = "DECDC", .level = X, .bytes = "\e[2'~", .calls = "CopyRect(0,22,23,79,0,20)\nEraseRect(0,78,23,79)\n"},
     {.label = "DECDC past the right margin", .level = X, .bytes = "\e[99'~", .calls = "EraseRect(5,20,15,40)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
+    // SL and SR scroll the columns between the margins on the region's
+    // rows, with the cursor inside all four margins.
+    {.label = "SL", .level = X, .bytes = "\e[2 @", .calls = "CopyRect(0,2,23,79,0,0)\nEraseRect(0,78,23,79)\n"},
+    {.label = "SL 0 is 1", .level = X, .bytes = "\e[0 @", .calls = "CopyRect(0,1,23,79,0,0)\nEraseRect(0,79,23,79)\n"},
+    {.label = "SR in the margins", .level = X, .bytes = "\e[3 A", .calls = "CopyRect(5,10,15,37,5,13)\nEraseRect(5,10,15,12)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SR with the cursor outside the margins", .level = X, .bytes = "\e[ A", .calls = "", .start = {.col = 50, .top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SL with the cursor outside the region", .level = X, .bytes = "\e[ @", .calls = "", .start = {.row = 2, .top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SL past the right margin", .level = X, .bytes = "\e[99 @", .calls = "EraseRect(5,10,15,40)\n", .start = {.top = 5, .bottom = 15, .left = 10, .right = 40}},
+    {.label = "SR without the extension", .level = B, .bytes = "\e[ A", .calls = "SetCursor(0,0)\nInsertChars(0,0,' ',0)\nSetCursor(1,0)\nInsertChars(0,0,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     {.label = "DECIC without the extension", .level = B, .bytes = "\e[2'}", .calls = "SetCursor(0,2)\nInsertChars(2,3,' ',0)\nSetCursor(1,2)\nInsertChars(2,3,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     {.label = "DECDC without the extension", .level = B, .bytes = "\e[3'~", .calls = "SetCursor(0,2)\nDeleteChars(2,4,' ',0)\nSetCursor(1,2)\nDeleteChars(2,4,' ',0)\nSetCursor(1,2)\n", .start = {.rows = 2, .cols = 10, .row = 1, .col = 2}},
     // DECALN fills the screen with E in the plain rendition, resets the
@@ -593,6 +639,8 @@ const SequenceCase other_profile_cases[] = {
     {.label = "ED 2 scrolls the region", .level = TavVT200::LEVEL_XTERM, .bytes = "\e[2J", .calls = "ScrollRegion(-6)\n", .start = {.top = 5, .bottom = 10}},
     {.label = "REP is unknown", .level = TavVT200::LEVEL_VT220, .bytes = "\e[3b", .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 3 b\n"},
     {.label = "DECBI is unknown", .level = TavVT200::LEVEL_XTERM, .bytes = "\e6", .calls = "", .debug = "TavVT200: Unknown ESC \"ESC 6\"\n"},
+    {.label = "SL is unknown", .level = TavVT200::LEVEL_XTERM, .bytes = "\e[2 @", .calls = "", .debug = "TavVT200: Unknown CSI: ESC [ 2 [] @\n"},
+    {.label = "SPA is ignored", .level = TavVT200::LEVEL_XTERM, .bytes = "\eVa\eW", .calls = "WriteDisplay(\"a\",2)\n"},
     {.label = "DECALN is unknown", .level = TavVT200::LEVEL_VT220, .bytes = "\e#8", .calls = "", .debug = "TavVT200: Unknown ESC \"ESC # 8\"\n"},
 };
 // clang-format on

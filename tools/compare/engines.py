@@ -364,11 +364,45 @@ def ours_command():
 
 _TAV_RUN = re.compile(r"(\d+)\+(\d+):(\S+)")
 
+# tavterm's words for what the normal form shows; faint, invisible,
+# overline, protected, the underline colour and links are left out, as
+# for the other engines.
+_TAV_WORDS = {"italic": "i", "strike": "s", "u:double": "u2", "u:curly": "u3",
+              "u:dotted": "u4", "u:dashed": "u5"}
+_TAV_DROPPED = ("faint", "invisible", "overline", "protected", "uc", "link:", "u:")
+_TAV_ORDER = ["b", "i", "u", "u2", "u3", "u4", "u5", "k", "r", "s"]
+
+
+def tavterm_codes(code):
+    """One run's CODE as normal-form codes: letters (i inverse, b bold, k
+    blink, u underline), words, and colours fgN/bgN with N 1 black to 8
+    white, fg:N for the other palette entries and fg#rrggbb."""
+    codes = []
+    for part in code.split(","):
+        if part in _TAV_WORDS:
+            codes.append(_TAV_WORDS[part])
+        elif part.startswith(_TAV_DROPPED):
+            continue
+        elif part.startswith(("fg", "bg")):
+            v = part[2:]
+            if v.isdigit():
+                v = str(int(v) - 1)
+            elif v.startswith(":"):
+                v = v[1:]
+            codes.append(part[:2] + v)
+        else:
+            codes += [{"i": "r"}.get(ch, ch) for ch in part]
+    # A double underline or another style replaces the plain one.
+    if "u" in codes and any(c in codes for c in ("u2", "u3", "u4", "u5")):
+        codes.remove("u")
+    codes.sort(key=lambda c: (_TAV_ORDER.index(c) if c in _TAV_ORDER else 10 + ("bg" in c)))
+    return tuple(codes)
+
 
 def tavterm_screen(output, rows, cols):
     """tavterm's attrs format: a row, then for a row with renditions a line
-    of a tab, "~" and runs COL+COUNT:CODE (i inverse, b bold, k blink,
-    u underline, fgN/bgN with N 1 black to 8 white), then the cursor."""
+    of a tab, "~" and runs COL+COUNT:CODE (see tavterm_codes), then the
+    cursor."""
     lines = output.split("\n")
     screen = normal.Screen(rows, cols)
     r = 0
@@ -381,24 +415,28 @@ def tavterm_screen(output, rows, cols):
             cursor = tuple(int(v) for v in line.split()[1:3])
             break
         runs = {}
+        hidden = set()
         if i < len(lines) and lines[i].startswith("\t~"):
             for m in _TAV_RUN.finditer(lines[i]):
-                codes = []
-                for part in m.group(3).split(","):
-                    if part.startswith("fg") or part.startswith("bg"):
-                        v = part[2:]
-                        codes.append(part[:2] + (str(int(v) - 1) if v.isdigit() else v))
-                    else:
-                        codes += [{"i": "r"}.get(ch, ch) for ch in part]
-                order = ["b", "i", "u", "u2", "u3", "u4", "u5", "k", "r", "s"]
-                codes.sort(key=lambda c: (order.index(c) if c in order else 10 + ("bg" in c)))
-                for c in range(int(m.group(1)), int(m.group(1)) + int(m.group(2))):
-                    runs[c] = tuple(codes)
+                codes = tavterm_codes(m.group(3))
+                cells = range(int(m.group(1)), int(m.group(1)) + int(m.group(2)))
+                for c in cells:
+                    runs[c] = codes
+                if "invisible" in m.group(3).split(","):
+                    hidden.update(cells)
             i += 1
         items = []
         c = 0
         for ch in line:
-            items.append((ch, runs.get(c, ())))
+            codes = runs.get(c, ())
+            if c in hidden and normal.wcwidth(ch) > 0:
+                # Hidden text, blank as xterm prints it (a wide character
+                # is two blanks).
+                items += [(" ", codes)] * normal.wcwidth(ch)
+            elif c in hidden:
+                pass
+            else:
+                items.append((ch, codes))
             c += max(normal.wcwidth(ch), 0)
         screen.put_row(r, items)
         r += 1
@@ -408,8 +446,9 @@ def tavterm_screen(output, rows, cols):
     return normal.render(screen)
 
 
-def run_ours(jobs):
+def run_ours(jobs, work):
     tavterm, kind = ours_command()
+    os.makedirs(work, exist_ok=True)
     # The first call builds tavterm when needed; the rest run in parallel.
     p = subprocess.run([tavterm, "types"], capture_output=True)
     if p.returncode != 0:
@@ -421,7 +460,12 @@ def run_ours(jobs):
         return {j.name: Result(error=err) for j in jobs}
 
     def one(j):
-        p = subprocess.run([tavterm, "replay", "-t", kind, "-s", "%dx%d" % (j.rows, j.cols), "--format", "attrs", j.path],
+        # Followed by the CAN that xterm and tmux get before the queries, so
+        # that a sequence or a character the stream leaves open ends alike.
+        path = os.path.join(work, j.name + ".bin")
+        with open(j.path, "rb") as f, open(path, "wb") as g:
+            g.write(f.read() + b"\x18")
+        p = subprocess.run([tavterm, "replay", "-t", kind, "-s", "%dx%d" % (j.rows, j.cols), "--format", "attrs", path],
                            capture_output=True, timeout=60)
         if p.returncode != 0:
             return j.name, Result(error="tavterm exited %d: %s" % (p.returncode, p.stderr.decode(errors="replace").strip()))
@@ -444,5 +488,5 @@ def run_engine(engine, jobs, work, build=os.path.join(HERE, "build")):
     if engine == "tmux":
         return run_tmux(jobs, os.path.join(work, "tmux"))
     if engine == "ours":
-        return run_ours(jobs)
+        return run_ours(jobs, os.path.join(work, "ours"))
     raise ValueError("unknown engine " + engine)

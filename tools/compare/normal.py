@@ -107,6 +107,20 @@ def row_extent(row):
     return n
 
 
+def bold_colour(codes):
+    """Bold with one of the bright colours 8 to 15 as the colour below it:
+    xterm's print-out does not tell them apart (it records bold black as 8
+    and bold bright white as 7), so no engine's form does."""
+    if "b" not in codes:
+        return codes
+    out = []
+    for c in codes:
+        if c.startswith("fg") and c[2:].isdigit() and 8 <= int(c[2:]) <= 15:
+            c = "fg%d" % (int(c[2:]) - 8)
+        out.append(c)
+    return tuple(out)
+
+
 def visible_codes(cell):
     """A blank shows only underline, inverse and the background, and the
     foreground when inverse: the rest of its rendition is dropped (xterm's
@@ -128,7 +142,7 @@ def render(screen, attrs=True):
         for r, row in enumerate(screen.grid):
             n = row_extent(row)
             c = 0
-            codes = [visible_codes(cell) for cell in row[:n]]
+            codes = [bold_colour(visible_codes(cell)) for cell in row[:n]]
             while c < n:
                 start = c
                 while c < n and codes[c] == codes[start]:

@@ -72,6 +72,11 @@ static void cell_codes(char *out, const VTermScreenCell *cell)
     if (cell->attrs.strike && !blank)
         strcat(out, "s,");
     colour_code(fg, "fg", &cell->fg, VTERM_COLOR_IS_DEFAULT_FG(&cell->fg) || (blank && !cell->attrs.reverse));
+    /* Bold with a bright colour reads as the colour below it, as in
+     * normal.py: xterm's print-out does not tell them apart. */
+    if (cell->attrs.bold && !blank && VTERM_COLOR_IS_INDEXED(&cell->fg) && cell->fg.indexed.idx >= 8 &&
+        cell->fg.indexed.idx <= 15 && !VTERM_COLOR_IS_DEFAULT_FG(&cell->fg))
+        sprintf(fg, "fg%d", cell->fg.indexed.idx - 8);
     colour_code(bg, "bg", &cell->bg, VTERM_COLOR_IS_DEFAULT_BG(&cell->bg));
     if (fg[0])
         sprintf(out + strlen(out), "%s,", fg);
