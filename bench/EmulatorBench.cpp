@@ -101,6 +101,34 @@ std::string screenBytesPerCell(int32 rows, int32 cols)
     return text;
 }
 
+// A 24x80 screen with its history at the default limit of 10,000 rows, full
+// of rows of 80 characters: the heap bytes it asked for, in all, per row of
+// the history and per cell of those rows, and the allocations of as many
+// rows again scrolled in once it is full (the goal is none).
+std::pair<std::string, std::string> historyFigures()
+{
+    const std::string text = std::string(80, 'x') + "\r\n";
+    auto feed = [&](TavScreen& screen, int32 rows) {
+        for (int32 i = 0; i < rows; i++)
+            screen.WriteDisplay(reinterpret_cast<const uchar*>(text.data()), text.size(), 0);
+    };
+    const uint64_t before = Allocations().bytes;
+    auto* screen = new TavScreen(24, 80);
+    const int32 rows = screen->HistoryLimit();
+    feed(*screen, rows + screen->Rows());
+    const uint64_t bytes = Allocations().bytes - before;
+    const uint64_t calls = Allocations().calls;
+    feed(*screen, rows);
+    const uint64_t full = Allocations().calls - calls;
+    const int32 kept = screen->HistorySize();
+    delete screen;
+    char text1[96], text2[32];
+    snprintf(text1, sizeof text1, "%.2f MB, %.1f per row, %.2f per cell", double(bytes) / 1e6,
+             double(bytes) / double(kept), double(bytes) / (double(kept) * 80.0));
+    snprintf(text2, sizeof text2, "%llu", static_cast<unsigned long long>(full));
+    return {text1, text2};
+}
+
 }  // namespace
 }  // namespace tavbench
 
@@ -125,6 +153,10 @@ int main(int argc, char** argv)
         benchmark::AddCustomContext(name, value);
     benchmark::AddCustomContext("TavScreen heap bytes per cell (24x80)", screenBytesPerCell(24, 80));
     benchmark::AddCustomContext("TavScreen heap bytes per cell (50x132)", screenBytesPerCell(50, 132));
+    const auto [historyBytes, historyAllocations] = historyFigures();
+    benchmark::AddCustomContext("TavScreen 24x80 with 10,000 rows of history: heap bytes", historyBytes);
+    benchmark::AddCustomContext("TavScreen history full: allocations for 10,000 rows more",
+                                historyAllocations);
 
     for (const Corpus& corpus : corpora)
         for (const EngineInfo& info : AllEngines())

@@ -255,11 +255,11 @@ def main():
     print_ipb(corpora, ipb)
 
     sizes = sorted((k, v) for k, v in context.items()
-                   if k.startswith("sizeof") or "per cell" in k or k == "xterm-screen engines")
+                   if k.startswith("sizeof") or "per cell" in k or "history" in k or k == "xterm-screen engines")
     if sizes:
         print("\nSizes")
         for k, v in sizes:
-            print("  %-40s %s" % (k, v))
+            print("  %-58s %s" % (k, v))
 
 
 if __name__ == "__main__":

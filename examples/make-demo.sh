@@ -2,8 +2,9 @@
 # Writes demo.vt, a short stream for a 24x80 xterm that shows colours,
 # renditions, a scrolling region and line editing, and demo.html and
 # demo.svg, its screen as tavterm draws it:
-#     ./tavterm replay --format html examples/demo.vt
-#     ./tavterm replay --format svg examples/demo.vt
+#     ./tavterm replay -t xterm --format html examples/demo.vt
+#     ./tavterm replay -t xterm --format svg examples/demo.vt
+# (at the 8-bit XTERM type, for which the stream was written)
 cd "$(dirname "$0")"
 e=$(printf '\033')
 {
@@ -37,6 +38,6 @@ e=$(printf '\033')
     printf '%s[24;1H%s[32m$%s[0m ' "$e" "$e" "$e"
 } > demo.vt
 if [ -x ../tavterm ]; then
-    ../tavterm replay --format html demo.vt > demo.html
-    ../tavterm replay --format svg demo.vt > demo.svg
+    ../tavterm replay -t xterm --format html demo.vt > demo.html
+    ../tavterm replay -t xterm --format svg demo.vt > demo.svg
 fi

@@ -62,13 +62,21 @@ bool isSavedCursorDifference(const std::string& a, const std::string& b)
 }
 
 // A cell whose pen is in the screen's table holds the pen's index there,
-// which depends on the pens the screen met before; two screens agree when
-// the character and the pen itself do.
+// and a character with combining marks its index in the cluster table; both
+// depend on what the screen met before. Two screens agree when the
+// characters, the wide halves and the pens themselves do.
 bool sameCell(const TavScreen& sa, const TavScreen& sb, const TavCell& a, const TavCell& b)
 {
     if (a == b)
         return true;
-    return a.ch == b.ch && sa.CellPen(a) == sb.CellPen(b);
+    if (sa.CellPen(a) != sb.CellPen(b) || (a.ch & CELL_WIDE_MASK) != (b.ch & CELL_WIDE_MASK))
+        return false;
+    if (a.ch == b.ch)
+        return true;
+    std::string textA, textB;
+    sa.AppendCellText(textA, a);
+    sb.AppendCellText(textB, b);
+    return textA == textB;
 }
 
 // Compares two rigs after the same step; aborts with both logs on a

@@ -68,6 +68,8 @@ Table* build()
     auto* stored = new uint8[blocks.size()];
     memcpy(stored, blocks.data(), blocks.size());
     table->blocks = stored;
+    for (uint32 ch = 0; ch < kTwoByteEnd; ch++)
+        table->twoByte[ch] = uint8(LookupIn(*table)(ch));
     return table;
 }
 

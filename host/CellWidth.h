@@ -12,6 +12,8 @@
 // Controls never reach the table. The lookup is two loads: a block of 256
 // code points picks one of the distinct blocks (about a hundred), which
 // holds a byte each, so that a run of text finds a width with no shifts.
+// The characters of two bytes in UTF-8 (up to U+07FF: Latin, Greek,
+// Cyrillic, Hebrew, Arabic) have a table of their own, one load each.
 #ifndef TAV_HOST_CELL_WIDTH_H
 #define TAV_HOST_CELL_WIDTH_H
 
@@ -21,8 +23,12 @@ namespace cellwidth {
 
 // Below this every printable character takes one cell.
 constexpr uint32 kFirstNotNarrow = 0x300;
+// The characters of up to two bytes in UTF-8 end before this.
+constexpr uint32 kTwoByteEnd = 0x800;
 
 struct Table {
+    // The widths of U+0000 to U+07FF, the same as the blocks give.
+    uint8 twoByte[kTwoByteEnd];
     uint16 blockOf[0x110000 >> 8];
     // 256 widths a block; sized for the blocks found.
     const uint8* blocks;
@@ -36,18 +42,23 @@ const Table& Widths();
 struct Lookup {
     const uint16* blockOf;
     const uint8* blocks;
+    const uint8* twoByte;
 
     int32 operator()(uint32 ch) const
     {
         if (ch < kFirstNotNarrow)
             return 1;
-        return blocks[size_t(blockOf[ch >> 8]) << 8 | (ch & 0xff)];
+        return Blocks(ch);
     }
+    // For a character from U+0300 on, which the decoder knows it has.
+    int32 Blocks(uint32 ch) const { return blocks[size_t(blockOf[ch >> 8]) << 8 | (ch & 0xff)]; }
+    // For a character below U+0800.
+    int32 TwoByte(uint32 ch) const { return twoByte[ch]; }
 };
 
 inline Lookup LookupIn(const Table& t)
 {
-    return Lookup{t.blockOf, t.blocks};
+    return Lookup{t.blockOf, t.blocks, t.twoByte};
 }
 
 inline int32 OfCharacter(const Table& t, uint32 ch)

@@ -213,6 +213,7 @@ int RunInteractive(const AddonLoader& loader, const Options& options)
         cols = options.cols;
     }
     TavScreen screen(rows, cols);
+    screen.SetHistoryLimit(options.scrollback);
     Pty pty;
     PtyRemote remote(pty);
     screen.SetRemote(&remote);

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "host/History.h"
 #include "host/ScreenFormat.h"
 #include "platform/SupportDefs.h"
 
 struct Options {
     std::string command;      // "", "types", "replay", "run"
     std::string addon;        // --addon, else TAV_ADDON, else the default places
-    std::string type = "XTERM";
+    // The emulation type: as the user gave it until the image is open,
+    // then as the image's record names it.
+    std::string type = "XTERM-256COLOR";
+    bool typeGiven = false;
     int32 rows = 0;           // 0: the default of the command
     int32 cols = 0;
     ScreenFormat format = ScreenFormat::Text;
@@ -19,7 +23,10 @@ struct Options {
     bool answers = false;
     bool mouse = true;
     double timeout = 0;       // seconds; 0 for none
-    std::string locale;       // --locale; "" for the 8-bit default
+    int32 scrollback = History::kDefaultLimit;  // rows of history
+    std::string keys;         // run: the key script, "-" standard input, "" none
+    std::string record;       // run: the file the output goes to, "" none
+    std::string locale;       // --locale; "" for the type's default
     std::string input = "-";  // replay: the file
     std::vector<std::string> argv;  // run: the program
 };

@@ -86,20 +86,33 @@ TavPen Nearest(const TavPen& pen)
 
 uint32 NearestIndexed(uint32 rgb)
 {
-    int32 r = int32(rgb >> 16 & 0xff), g = int32(rgb >> 8 & 0xff), b = int32(rgb & 0xff);
-    uint32 best = 16;
-    int64 bestDistance = INT64_MAX;
-    // The fixed colours only: the first sixteen are the host's to change.
-    for (uint32 i = 16; i < 256; i++) {
-        uint32 c = palette::kXtermColors[i];
-        int64 dr = r - int32(c >> 16 & 0xff), dg = g - int32(c >> 8 & 0xff), db = b - int32(c & 0xff);
-        int64 d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
+    // The fixed colours only (the first sixteen are the host's to change),
+    // found without a search: the squared distance to a cube colour is the
+    // sum of each channel's, so the nearest level of each channel makes the
+    // nearest cube colour, and the nearest grey is the one nearest to the
+    // channels' mean. Ties go to the lower index, as a search from 16 up
+    // would take them.
+    const int32 r = int32(rgb >> 16 & 0xff), g = int32(rgb >> 8 & 0xff), b = int32(rgb & 0xff);
+    auto level = [](int32 v) -> int32 { return v < 48 ? 0 : v <= 115 ? 1 : (v - 36) / 40; };
+    auto square = [](int32 d) -> int32 { return d * d; };
+    const int32 lr = level(r), lg = level(g), lb = level(b);
+    const int32 cube = square(r - int32(palette::kCubeLevels[lr])) + square(g - int32(palette::kCubeLevels[lg])) +
+                       square(b - int32(palette::kCubeLevels[lb]));
+    // The grey 8 + 10k nearest to the mean (r + g + b) / 3, and its neighbours.
+    int32 k = ((r + g + b) / 3 - 8 + 5) / 10;
+    k = k < 0 ? 0 : k > 23 ? 23 : k;
+    int32 grey = INT32_MAX, greyIndex = 0;
+    for (int32 j = k > 0 ? k - 1 : 0; j <= k + 1 && j <= 23; j++) {
+        const int32 v = 8 + 10 * j;
+        const int32 d = square(r - v) + square(g - v) + square(b - v);
+        if (d < grey) {
+            grey = d;
+            greyIndex = j;
         }
     }
-    return best;
+    if (cube <= grey)
+        return uint32(16 + 36 * lr + 6 * lg + lb);
+    return uint32(232 + greyIndex);
 }
 
 }  // namespace pens

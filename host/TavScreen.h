@@ -141,6 +141,7 @@ public:
     void SetColor(int32 which, uint32 rgb);
     // The entries of the cells' tables now in use, for the host's figures.
     uint32 PenTableCount() const { return penTable.Entries().Count(); }
+    size_t PenTableBytes() const { return penTable.Entries().Bytes(); }
     uint32 ClusterTableCount() const { return clusters.Count(); }
     uint32 LinkTableCount() const { return links.Count(); }
 
@@ -289,6 +290,36 @@ private:
     // Frees the table entries that no cell, pen or history row refers to.
     void collect();
     uint32 internCluster(const Cluster& cluster);
+    // SetPen for a pen that is not a recent one.
+    void newPen(const TavPen& pen);
+    // Sets the pen from the recent ones if it is there; pens that fell
+    // back to their nearest packed form are never kept, so that they get
+    // their own colours again once the table has room.
+    bool recentPen(const TavPen& pen)
+    {
+        const RecentPen& r = recentPens[recentPenSlot(pen, penLink)];
+        if (!(r.pen == pen) || r.link != penLink || r.valid == 0)
+            return false;
+        penRend = r.rend;
+        blankRend = r.blank;
+        blankStyled = r.styled;
+        return true;
+    }
+    // Each field is mixed in by a multiplication, and the slot is taken
+    // from the top bits: grey direct colours, whose three bytes are equal,
+    // otherwise cancel out in the low bits and all share one slot.
+    static uint32 recentPenSlot(const TavPen& pen, uint32 link)
+    {
+        uint32 h = pen.attributes * 0x9e3779b1u ^ pen.foreground;
+        h = h * 0x85ebca6bu ^ pen.background;
+        h = h * 0xc2b2ae35u ^ pen.underline ^ link;
+        return (h * 0x9e3779b1u) >> (32 - kRecentPenBits);
+    }
+    void forgetRecentPens()
+    {
+        for (RecentPen& r : recentPens)
+            r.valid = 0;
+    }
     void forgetRecentClusters()
     {
         for (RecentCluster& r : recentClusters)
@@ -513,6 +544,23 @@ private:
     };
     static constexpr uint32 kRecentClusters = 64;
     RecentCluster recentClusters[kRecentClusters] = {};
+    // A program sets the same few pens over and over, so the renditions
+    // they came to are kept at hand by a hash of the pen as it was given
+    // and the link; a collection, which frees what they refer to, forgets
+    // them.
+    struct RecentPen {
+        TavPen pen;
+        uint32 link;
+        uint32 rend;
+        uint32 blank;
+        uint32 styled;
+        uint32 valid;
+    };
+    static constexpr uint32 kRecentPenBits = 6;
+    static constexpr uint32 kRecentPens = 1u << kRecentPenBits;
+    RecentPen recentPens[kRecentPens] = {};
+    // Set when renditionFor gave the nearest packed pen for want of room.
+    bool penFellBack = false;
     LinkTable links;
     // A collection that freed little leaves the tables alone for so many
     // more misses, so that a peer filling them cannot make every pen cost

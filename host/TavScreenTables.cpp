@@ -48,6 +48,7 @@ void TavScreen::collect()
     clusters.Sweep();
     links.Sweep();
     forgetRecentClusters();
+    forgetRecentPens();
 }
 
 uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
@@ -64,6 +65,7 @@ uint32 TavScreen::renditionFor(const TavPen& pen, uint32 link)
     } else {
         collectBackoff--;
     }
+    penFellBack = true;
     return pens::PackInline(pens::Nearest(pen));
 }
 
@@ -105,7 +107,15 @@ void TavScreen::setBaseField(uint32 mask, uint32 value)
     setBlanks(penRend & REND_BG_MASK);
 }
 
+// Most pens are recent ones: those return here before anything else is
+// set up, and the others go on to the tables.
 void TavScreen::SetPen(const TavPen& pen)
+{
+    if (!recentPen(pen))
+        newPen(pen);
+}
+
+[[gnu::noinline]] void TavScreen::newPen(const TavPen& pen)
 {
     TavPen p = pen;
     // Either the underline bit or a style makes an underline, and the two
@@ -129,8 +139,11 @@ void TavScreen::SetPen(const TavPen& pen)
     p.foreground = color(p.foreground);
     p.background = color(p.background);
     p.underline = color(p.underline);
+    penFellBack = false;
     penRend = renditionFor(p, penLink);
     setBlanks(renditionFor(TavPen{0, TAV_COLOR_DEFAULT, p.background, TAV_COLOR_DEFAULT}, 0));
+    if (!penFellBack)
+        recentPens[recentPenSlot(pen, penLink)] = {pen, penLink, penRend, blankRend, blankStyled, 1};
 }
 
 void TavScreen::SetHyperlink(const char* id, const char* uri)

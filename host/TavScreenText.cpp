@@ -49,6 +49,32 @@ namespace {
 constexpr uint32 kNoCharacter = 0xffffffffu;  // a control, a broken or split character: p stays
 constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p moves past it
 
+// The character of three or four bytes at p, its lead byte from 0xe0 on,
+// as nextChar below takes it.
+[[gnu::always_inline]] inline uint32 nextLong(const uchar*& p, const uchar* end, uchar lead)
+{
+    if (lead < 0xf0) {
+        // Both continuation bytes at once: each is 10xxxxxx.
+        uint16 next;
+        if (end - p < 3 || (memcpy(&next, p + 1, 2), (next & 0xc0c0) != 0x8080))
+            return kNoCharacter;
+        uint32 ch = (uint32(lead & 0x0f) << 12) | (uint32(p[1] & 0x3f) << 6) | uint32(p[2] & 0x3f);
+        // Neither overlong (below U+0800) nor a surrogate (U+D800 to U+DFFF).
+        if (ch - 0x800 >= 0xd800 - 0x800 && ch - 0xe000 >= 0x10000 - 0xe000)
+            return kNoCharacter;
+        p += 3;
+        return ch;
+    }
+    if (lead > 0xf4 || end - p < 4 || int8(p[1]) >= -64 || int8(p[2]) >= -64 || int8(p[3]) >= -64)
+        return kNoCharacter;
+    uint32 ch = (uint32(lead & 0x07) << 18) | (uint32(p[1] & 0x3f) << 12) | (uint32(p[2] & 0x3f) << 6) |
+                uint32(p[3] & 0x3f);
+    if (ch < 0x10000 || ch > 0x10ffff)  // overlong, or past the last code point
+        return kNoCharacter;
+    p += 4;
+    return ch;
+}
+
 // The character at p that goes into a cell, printable ASCII or a whole,
 // well-formed UTF-8 one, p moved past it: the forms of host/Utf8.h taken
 // apart by lead byte, since the run loop calls this for every character
@@ -72,26 +98,7 @@ constexpr uint32 kNotShown = 0xfffffffeu;     // U+0080 to U+009F encoded: p mov
         p += 2;
         return ch < 0xa0 ? kNotShown : ch;
     }
-    if (lead < 0xf0) {
-        // Both continuation bytes at once: each is 10xxxxxx.
-        uint16 next;
-        if (end - p < 3 || (memcpy(&next, p + 1, 2), (next & 0xc0c0) != 0x8080))
-            return kNoCharacter;
-        uint32 ch = (uint32(lead & 0x0f) << 12) | (uint32(p[1] & 0x3f) << 6) | uint32(p[2] & 0x3f);
-        // Neither overlong (below U+0800) nor a surrogate (U+D800 to U+DFFF).
-        if (ch - 0x800 >= 0xd800 - 0x800 && ch - 0xe000 >= 0x10000 - 0xe000)
-            return kNoCharacter;
-        p += 3;
-        return ch;
-    }
-    if (lead > 0xf4 || end - p < 4 || int8(p[1]) >= -64 || int8(p[2]) >= -64 || int8(p[3]) >= -64)
-        return kNoCharacter;
-    uint32 ch = (uint32(lead & 0x07) << 18) | (uint32(p[1] & 0x3f) << 12) | (uint32(p[2] & 0x3f) << 6) |
-                uint32(p[3] & 0x3f);
-    if (ch < 0x10000 || ch > 0x10ffff)  // overlong, or past the last code point
-        return kNoCharacter;
-    p += 4;
-    return ch;
+    return nextLong(p, end, lead);
 }
 
 }  // namespace
@@ -417,27 +424,47 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
             p++;
             continue;
         }
-        uint32 ch = nextChar(p, end);
-        if (ch >= kNotShown) {
-            if (ch == kNotShown)
+        uint32 ch;
+        int32 width;
+        if (lead >= 0xe0) {
+            ch = nextLong(p, end, lead);
+            if (ch == kNoCharacter)
+                break;
+            width = widthOf.Blocks(ch);
+        } else if (lead >= 0xc2 && end - p >= 2 && int8(p[1]) < -64) {
+            // Two bytes, the most common after ASCII, whose lead byte from
+            // 0xc2 on makes no overlong form: as nextChar takes them, with
+            // the width from the small table.
+            ch = (uint32(lead) << 6) + p[1] - ((0xc0u << 6) + 0x80u);
+            p += 2;
+            if (ch < 0xa0)
                 continue;
+            width = widthOf.TwoByte(ch);
+        } else {
             // The lines of a text end in CR LF; the run goes on after them,
-            // and writes over the wide characters it wrote itself after a CR.
-            if (lead == '\r' || lead == '\n') {
-                finish();
-                p++;
-                if (lead == '\r')
-                    carriageReturn<true>();
-                else if (!quickLineFeedHere())
-                    lineFeed();
-                mend |= wroteWide;
-                open();
-                rowFirst = first;
-                continue;
-            }
-            break;
+            // and writes over the wide characters it wrote itself after a
+            // CR. Any other control, or a byte that starts no character,
+            // ends it.
+            if (lead != '\r' && lead != '\n')
+                break;
+            finish();
+            p++;
+            if (lead == '\r')
+                carriageReturn<true>();
+            else if (!quickLineFeedHere())
+                lineFeed();
+            mend |= wroteWide;
+            open();
+            rowFirst = first;
+            continue;
         }
-        const int32 width = widthOf(ch);
+        if (width == 1) {
+            if (out > lastCell)
+                wrap();
+            storeWord(out, base | ch);
+            out++;
+            continue;
+        }
         if (width == 0) {
             // A mark after a character of this run that carries none joins
             // it here when the cluster is at hand; the others find their
@@ -460,17 +487,12 @@ const uchar* TavScreen::writeWideRun(const uchar* p, const uchar* end)
             continue;
         }
         // A wide character wraps whole from the last cell.
-        if (out + width > lastCell + 1)
+        if (out >= lastCell)
             wrap();
-        if (width == 1) {
-            storeWord(out, base | ch);
-            out++;
-        } else {
-            storeWord(out, base | CELL_WIDE_LEFT | ch);
-            storeWord(out + 1, rightHalf);
-            out += 2;
-            wroteWide = true;
-        }
+        storeWord(out, base | CELL_WIDE_LEFT | ch);
+        storeWord(out + 1, rightHalf);
+        out += 2;
+        wroteWide = true;
     }
     finish();
     if (wroteWide) {

@@ -73,9 +73,31 @@ std::string TermUnsuitable(const std::string& name)
     return why;
 }
 
+std::string TypeForTerm(const std::string& term)
+{
+    std::string best;
+    size_t bestPlace = 0;
+    for (const auto& [type, names] : term_candidates) {
+        for (size_t place = 0; place < names.size(); place++)
+            if (names[place] == term && (best.empty() || place < bestPlace)) {
+                best = type;
+                bestPlace = place;
+            }
+    }
+    return best;
+}
+
 bool IsModernType(const std::string& type)
 {
     return type == "XTERM-256COLOR";
+}
+
+bool IsUtf8Locale(const std::string& name)
+{
+    std::string lower;
+    for (char c : name)
+        lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
 std::string ChooseTerm(const std::string& type)

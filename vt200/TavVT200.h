@@ -376,6 +376,9 @@ protected:
     // The terminal's extension, the same object as `terminal`; null when the
     // host offers none or the emulator was attached to another terminal.
     TavTerminalExtension* extension;
+    // The style an erase passes: the terminal's own without the extension;
+    // with it none, since its blanks take only the pen's background.
+    uint32 erase_style() const { return extension != nullptr ? 0 : terminal->CurrentStyle(); }
 
     // The state of the xterm-256color profile, which the others leave alone.
     bool xterm256() const { return profile == PROFILE_XTERM256; }

@@ -258,11 +258,11 @@ void TavVT200::doESC(Command& cmd)
             break;
         case ERASE_SCREEN_END:
             insert_column = INSERT_ASK;
-            terminal->EraseToScreenEnd(' ', terminal->CurrentStyle());
+            terminal->EraseToScreenEnd(' ', erase_style());
             break;
         case ERASE_LINE_END:
             insert_column = INSERT_ASK;
-            terminal->EraseToLineEnd(' ', terminal->CurrentStyle());
+            terminal->EraseToLineEnd(' ', erase_style());
             break;
         case VT52_ADDRESS:
             insert_column = INSERT_ASK;

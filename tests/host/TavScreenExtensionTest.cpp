@@ -2,8 +2,12 @@
 // left and right margins, rectangles, hyperlinks and what the host keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "host/Palette.h"
+#include "host/PenTable.h"
 #include "host/ScreenFormat.h"
 #include "host/TavScreen.h"
 
@@ -113,6 +117,108 @@ TEST(TavScreenPen, PenTableStaysBoundedAndDegradesToTheNearest)
     for (uint32 i = 0; i < 20000; i++)
         s.SetPen(pen(0, TavDirectColor(1, i >> 8, i), TAV_COLOR_DEFAULT));
     EXPECT_EQ(s.Pen().foreground, TavDirectColor(1, 19999 >> 8 & 0xff, 19999 & 0xff));
+}
+
+// 100,320 cells of as many direct colours, all kept in the screen and the
+// history: the table fills once and grows no more, the cells from before
+// that keep their colours exactly, and those past it the nearest indexed.
+TEST(TavScreenPen, EveryCellHasItsColourOrItsNearestPastTheBound)
+{
+    const int32 cols = 132, rows = 760;
+    TavScreen s(50, cols);
+    auto colour = [](uint32 i) { return i * 167u & 0xffffff; };  // all distinct below 2^24
+    size_t bytesAtBound = 0;
+    for (uint32 i = 0; i < uint32(rows * cols); i++) {
+        s.SetPen(pen(0, TavDirectColor(colour(i) >> 16, colour(i) >> 8, colour(i)), TAV_COLOR_DEFAULT));
+        write(s, i % cols == cols - 1 ? "x\r\n" : "x");
+        if (i == 70000)
+            bytesAtBound = s.PenTableBytes();
+    }
+    EXPECT_EQ(s.PenTableBytes(), bytesAtBound);
+    EXPECT_LE(s.PenTableCount(), 65536u);
+    ASSERT_EQ(s.HistorySize(), rows - 49);
+    uint32 exact = 0, nearest = 0, wrong = 0;
+    for (int32 row = 0; row < rows; row++) {
+        // The last 49 rows are on the screen, above its blank bottom row.
+        const int32 back = rows - row;
+        const History::Line line = back > 49 ? s.HistoryRow(-(back - 49)) : History::Line{s.Row(49 - back), cols, {}};
+        for (int32 c = 0; c < cols; c++) {
+            const TavCell& cell = c < line.length ? line.cells[c] : line.tail;
+            const uint32 rgb = colour(uint32(row * cols + c));
+            const TavColor fg = s.CellPen(cell).foreground;
+            if (fg == TavDirectColor(rgb >> 16, rgb >> 8, rgb))
+                exact++;
+            else if (fg == TavIndexedColor(pens::NearestIndexed(rgb)) && exact > 0)
+                nearest++;
+            else
+                wrong++;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(exact, 60000u);
+    EXPECT_GT(nearest, 30000u);
+}
+
+// The pens set over and over are taken from the recent ones; a collection
+// frees and reuses the entries they refer to, so a pen set again after one
+// (here those of a full table of links) is still itself, and so are the
+// blanks of its background.
+TEST(TavScreenPen, ARecentPenSurvivesCollections)
+{
+    TavScreen s(3, 6);
+    const TavPen a = pen(TavPen::BOLD, TavDirectColor(1, 2, 3), TavDirectColor(4, 5, 6));
+    const TavPen other = pen(0, TavDirectColor(9, 9, 9), TAV_COLOR_DEFAULT);
+    uint32 wrong = 0;
+    for (uint32 round = 0; round < 4; round++) {
+        s.SetHyperlink(nullptr, nullptr);
+        s.SetPen(a);
+        wrong += !(s.Pen() == a);
+        s.SetPen(other);
+        for (uint32 k = 0; k < LinkTable::kMaxLinks + 100; k++)
+            s.SetHyperlink(nullptr, ("http://h/" + std::to_string(round) + "/" + std::to_string(k)).c_str());
+    }
+    s.SetHyperlink(nullptr, nullptr);
+    s.SetPen(a);
+    EXPECT_EQ(s.Pen(), a);
+    EXPECT_EQ(wrong, 0u);
+    s.EraseToLineEnd(' ', 0);
+    EXPECT_EQ(s.CellPen(s.Row(0)[0]), pen(0, TAV_COLOR_DEFAULT, TavDirectColor(4, 5, 6)));
+}
+
+// The nearest indexed colour is the one a search of the fixed colours (16
+// to 255) finds, ties to the lower index, over a lattice with every tie
+// point between two levels of the cube and the whole grey diagonal.
+TEST(TavScreenPen, NearestIndexedIsTheClosestFixedColour)
+{
+    auto search = [](int32 r, int32 g, int32 b) {
+        uint32 best = 16;
+        int32 bestDistance = INT32_MAX;
+        for (uint32 i = 16; i < 256; i++) {
+            const uint32 c = palette::kXtermColors[i];
+            const int32 dr = r - int32(c >> 16), dg = g - int32(c >> 8 & 0xff), db = b - int32(c & 0xff);
+            const int32 d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return best;
+    };
+    std::vector<int32> values = {47, 48, 114, 115, 116, 155, 156, 195, 196, 235, 236, 255};
+    for (int32 v = 0; v < 256; v += 5)
+        values.push_back(v);
+    uint32 wrong = 0;
+    for (int32 r : values)
+        for (int32 g : values)
+            for (int32 b : values)
+                wrong += pens::NearestIndexed(uint32(r << 16 | g << 8 | b)) != search(r, g, b);
+    for (int32 v = 0; v < 256; v++)
+        for (int32 d = -2; d <= 2; d++) {
+            const int32 w = std::clamp(v + d, 0, 255);
+            wrong += pens::NearestIndexed(uint32(v << 16 | v << 8 | w)) != search(v, v, w);
+            wrong += pens::NearestIndexed(uint32(w << 16 | v << 8 | v)) != search(w, v, v);
+        }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(TavScreenAlternate, TheNormalScreenComesBackExactly)

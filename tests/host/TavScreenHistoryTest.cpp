@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@
 
 namespace {
 
-// The bytes the C library's allocator has handed out and not had back
-// (0 under a sanitizer, whose allocator keeps its own books).
+// The bytes the C library's allocator has handed out and not had back, in
+// its arenas and in blocks of their own mapped for large requests (0 under
+// a sanitizer, whose allocator keeps its own books).
 size_t allocatedBytes()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 }  // namespace
@@ -104,17 +107,20 @@ TEST(TavScreenHistory, BoundedAndAllocatesNothingOnceFull)
 }
 
 // 10,000 rows of 80 columns of text, the default limit, stay under 8 MB,
-// reserved at once and touched as they fill.
+// reserved at once and touched as they fill: the screen with all of them
+// takes no more from the heap than that.
 TEST(TavScreenHistory, TenThousandRowsOfTextFitInEightMegabytes)
 {
-    TavScreen s(24, 80);
-    EXPECT_EQ(s.HistoryLimit(), 10000);
+    const size_t before = allocatedBytes();
+    auto s = std::make_unique<TavScreen>(24, 80);
+    EXPECT_EQ(s->HistoryLimit(), 10000);
     std::string line(80, 'y');
     for (int i = 0; i < 10100; i++)
-        write(s, line + "\r\n");
-    EXPECT_EQ(s.HistorySize(), 10000);
-    EXPECT_LT(s.HistoryBytes(), size_t(8) << 20);
-    EXPECT_EQ(historyText(s, -10000), line);
+        write(*s, line + "\r\n");
+    EXPECT_EQ(s->HistorySize(), 10000);
+    EXPECT_LT(s->HistoryBytes(), size_t(8) << 20);
+    EXPECT_LT(allocatedBytes() - before, size_t(8) << 20);
+    EXPECT_EQ(historyText(*s, -10000), line);
 }
 
 // A limit made smaller keeps the newest rows, and a new width keeps every

@@ -234,6 +234,13 @@ TEST(TavScreenWide, WidthsAreGlibcsForEveryCodePoint)
             ADD_FAILURE() << std::hex << "U+" << ch << " glibc " << glibc << " table " << cellwidth::Of(ch);
     }
     EXPECT_EQ(wrong, 0);
+    // The run writers look the characters of two bytes up in a table of
+    // their own, which must say the same.
+    const cellwidth::Lookup lookup = cellwidth::LookupIn(cellwidth::Widths());
+    for (uint32 ch = 0xa0; ch < cellwidth::kTwoByteEnd; ch++)
+        if (lookup.TwoByte(ch) != cellwidth::Of(ch) && wrong++ < 10)
+            ADD_FAILURE() << std::hex << "U+" << ch << " two-byte table " << lookup.TwoByte(ch);
+    EXPECT_EQ(wrong, 0);
     // A few known ones, so that a machine without a UTF-8 locale shows.
     EXPECT_EQ(cellwidth::Of(0x4e2d), 2);
     EXPECT_EQ(cellwidth::Of(0x1f600), 2);

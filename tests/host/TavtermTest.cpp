@@ -34,8 +34,8 @@ TEST(TavtermErrors, EachGivesOneLineAndStatus2)
          "tavterm: the add-on " TAV_TEST_NULL_RECORD_ADDON " returned no add-on record\n"},
         {{"--addon", TAV_TEST_NO_FUNCTIONS_ADDON, "replay"},
          "tavterm: the add-on " TAV_TEST_NO_FUNCTIONS_ADDON " lacks the functions of its record\n"},
-        {{"--addon", addon, "replay", "-t", "vt100", "/dev/null"},
-         "tavterm: unknown emulation type \"vt100\"; the types are: XTERM, DEC-VT220, VT220, DEC-VT100, VT100, "
+        {{"--addon", addon, "replay", "-t", "vt101", "/dev/null"},
+         "tavterm: unknown emulation type \"vt101\"; the types are: XTERM, DEC-VT220, VT220, DEC-VT100, VT100, "
          "DEC-VT52, VT52\n"},
         {{"--addon", addon, "run", "-t", "DEC VT100", "--", "true"},
          "tavterm: unknown emulation type \"DEC VT100\"; the types are: XTERM, DEC-VT220, VT220, DEC-VT100, VT100, "
@@ -116,11 +116,11 @@ TEST(Tavterm, TypesListsTheAddonAndItsSevenTypes)
 
 TEST(TavtermReplay, FeedsTheStreamAndPrintsTheScreen)
 {
-    hosttest::Result r = RunTavterm({"replay", "-s", "3x12", "-"}, "hello\r\n\x1b[1;31mworld\x1b[0m\x1b[3;5H*");
+    hosttest::Result r = RunTavterm({"replay", "-t", "XTERM", "-s", "3x12", "-"}, "hello\r\n\x1b[1;31mworld\x1b[0m\x1b[3;5H*");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "hello\nworld\n    *\ncursor 2 5\n");
     EXPECT_EQ(r.err, "");
-    r = RunTavterm({"replay", "-s", "3x12", "--format", "attrs"}, "hello\r\n\x1b[1;31mworld");
+    r = RunTavterm({"replay", "-t", "XTERM", "-s", "3x12", "--format", "attrs"}, "hello\r\n\x1b[1;31mworld");
     EXPECT_EQ(r.out, "hello\nworld\n\t~ 0+5:b,fg2\n\ncursor 1 5\n");
 }
 
@@ -142,16 +142,35 @@ TEST(TavtermReplay, BlocksSplitSequencesLikeAPseudoTerminal)
     // block of 4096; the rest arrives with the next block.
     std::string stream(4095, 'x');
     stream += "\x1b[1;1HA\xc3\xa9";
-    hosttest::Result r = RunTavterm({"replay", "-s", "1x10"}, stream);
+    hosttest::Result r = RunTavterm({"replay", "-t", "XTERM", "-s", "1x10"}, stream);
     EXPECT_EQ(r.out, "A\xc3\xa9xxx\ncursor 0 2\n");  // 4095 = 409 full rows and five
     stream = std::string(4095, 'y') + "\xc3\xa9";  // a character split between the blocks
-    r = RunTavterm({"replay", "-s", "1x10"}, stream);
+    r = RunTavterm({"replay", "-t", "XTERM", "-s", "1x10"}, stream);
     EXPECT_EQ(r.out, "yyyyy\xc3\xa9\ncursor 0 6\n");
+}
+
+// The screen's part of new-line mode and of margins reset by zeros holds
+// at the types of both images, which reach the screen by their own paths.
+TEST(TavtermReplay, NewLineModeAndZeroMarginsAtEveryImage)
+{
+    const struct {
+        const char* stream;
+        const char* screen;
+    } cases[] = {
+        {"\x1b[20hab\ncd\x0b" "ef\x0cgh", "ab\ncd\nef\ngh\n\ncursor 3 2\n"},
+        {"\x1b[20hab\ncd\x1b[20l\nef", "ab\ncd\n  ef\n\n\ncursor 2 4\n"},
+        {"A\r\nB\r\nC\r\nD\r\nE\x1b[2;3r\x1b[0;0r\x1b[5;1H\nX", "B\nC\nD\nE\nX\ncursor 4 1\n"},
+    };
+    for (const char* type : {"XTERM-256COLOR", "XTERM", "VT220"})
+        for (const auto& c : cases) {
+            hosttest::Result r = RunTavterm({"replay", "-t", type, "-s", "5x10"}, c.stream);
+            EXPECT_EQ(r.out, c.screen) << type << " " << c.stream << r.err;
+        }
 }
 
 TEST(TavtermReplay, TheExampleMatchesItsPage)
 {
-    hosttest::Result r = RunTavterm({"replay", "--format", "html", TAV_TEST_EXAMPLES "/demo.vt"});
+    hosttest::Result r = RunTavterm({"replay", "-t", "XTERM", "--format", "html", TAV_TEST_EXAMPLES "/demo.vt"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream page(TAV_TEST_EXAMPLES "/demo.html");
     std::stringstream expected;
@@ -162,7 +181,7 @@ TEST(TavtermReplay, TheExampleMatchesItsPage)
 TEST(TavtermRun, DrawsWithCursorAddressing)
 {
     hosttest::Result r = RunTavterm(
-        {"run", "-s", "6x30", "--", "sh", "-c",
+        {"run", "-t", "XTERM", "-s", "6x30", "--", "sh", "-c",
          "printf '\\033[2J\\033[1;1Htop\\033[3;10Hmiddle\\033[6;25Hend\\033[2;1H'; tput cup 4 2; printf tput"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "top\n\n         middle\n\n  tput\n                        end\ncursor 4 6\n");
@@ -172,7 +191,7 @@ TEST(TavtermRun, AnswersTheCursorPositionRequest)
 {
     // The program asks where the cursor is and prints what it read back.
     hosttest::Result r = RunTavterm(
-        {"run", "-s", "10x40", "--", "sh", "-c",
+        {"run", "-t", "XTERM", "-s", "10x40", "--", "sh", "-c",
          "stty raw -echo; printf '\\033[4;7H\\033[6n'; a=$(dd bs=1 count=6 2>/dev/null); stty sane;"
          " printf '\\033[1;1H'; printf '%s' \"$a\" | od -An -c"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -189,7 +208,7 @@ TEST(TavtermRun, TheProgramSeesTermSizeAndLocale)
     EXPECT_EQ(Lines(r.out)[0], "vt100 C");
     EXPECT_EQ(Lines(r.out)[1], "7 33");
     EXPECT_EQ(Lines(r.out)[2], "none");
-    r = RunTavterm({"run", "--locale", "C.UTF-8", "--", "sh", "-c", "echo $TERM $LC_ALL"});
+    r = RunTavterm({"run", "-t", "XTERM", "--locale", "C.UTF-8", "--", "sh", "-c", "echo $TERM $LC_ALL"});
     EXPECT_EQ(Lines(r.out)[0], ChooseTerm("XTERM") + " C.UTF-8");
 }
 
@@ -224,12 +243,12 @@ TEST(TavtermRun, TheXtermTypeLoadsTheSecondImageWithAUtf8Locale)
 
 TEST(TavtermRun, ExitStatusIsTheProgramsAndTimeoutStopsIt)
 {
-    hosttest::Result r = RunTavterm({"run", "--", "sh", "-c", "echo bye; exit 7"});
+    hosttest::Result r = RunTavterm({"run", "-t", "XTERM", "--", "sh", "-c", "echo bye; exit 7"});
     EXPECT_EQ(r.status, 7);
     EXPECT_EQ(Lines(r.out)[0], "bye");
-    r = RunTavterm({"run", "--", "sh", "-c", "kill -TERM $$"});
+    r = RunTavterm({"run", "-t", "XTERM", "--", "sh", "-c", "kill -TERM $$"});
     EXPECT_EQ(r.status, 128 + 15);
-    r = RunTavterm({"run", "--timeout", "2", "--", "sh", "-c", "echo waiting; exec sleep 30"});
+    r = RunTavterm({"run", "-t", "XTERM", "--timeout", "2", "--", "sh", "-c", "echo waiting; exec sleep 30"});
     EXPECT_EQ(r.status, 124);
     EXPECT_EQ(r.err, "tavterm: sh did not end within 2 seconds\n");
     EXPECT_EQ(Lines(r.out)[0], "waiting");
@@ -249,16 +268,38 @@ TEST(TermChoice, PicksEntriesThatAskForNothingTheEmulatorLacks)
     EXPECT_EQ(ChooseTerm("XTERM-256COLOR"), "xterm-256color");
 }
 
+// A recording's TERM back to the type: the type that tries the entry
+// first, whichever other types fall back to it.
+TEST(TermChoice, TheTypeOfARecordedTerm)
+{
+    const struct {
+        const char* term;
+        const char* type;
+    } cases[] = {
+        {"xterm-256color", "XTERM-256COLOR"}, {"xterm", "XTERM-256COLOR"}, {"xterm-color", "XTERM"},
+        {"xterm-8color", "XTERM"},            {"vt220", "DEC-VT220"},      {"vt200", "DEC-VT220"},
+        {"vt100", "DEC-VT100"},               {"vt102", "DEC-VT100"},      {"vt52", "DEC-VT52"},
+        {"screen", ""},                       {"VT100", ""},               {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypeForTerm(c.term), c.type) << c.term;
+    // What run gives each type comes back as the type, or as its other name.
+    for (const char* type : {"XTERM-256COLOR", "XTERM", "VT220", "VT100", "VT52"}) {
+        std::string back = TypeForTerm(ChooseTerm(type));
+        EXPECT_TRUE(back == type || back == std::string("DEC-") + type) << type << " " << back;
+    }
+}
+
 }  // namespace
 
 namespace {
 
 TEST(TavtermRun, AProgramThatClosesTheTerminalIsStillWaitedFor)
 {
-    hosttest::Result r = RunTavterm({"run", "--", "sh", "-c", "echo before; exec >/dev/null 2>&1 </dev/null; sleep 0.3; exit 4"});
+    hosttest::Result r = RunTavterm({"run", "-t", "XTERM", "--", "sh", "-c", "echo before; exec >/dev/null 2>&1 </dev/null; sleep 0.3; exit 4"});
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(Lines(r.out)[0], "before");
-    r = RunTavterm({"run", "--timeout", "0.5", "--", "sh", "-c", "exec >/dev/null 2>&1 </dev/null; exec sleep 30"});
+    r = RunTavterm({"run", "-t", "XTERM", "--timeout", "0.5", "--", "sh", "-c", "exec >/dev/null 2>&1 </dev/null; exec sleep 30"});
     EXPECT_EQ(r.status, 124);
 }
 
@@ -267,7 +308,7 @@ TEST(TavtermRun, AProgramThatNeverReadsItsAnswersIsSurvived)
     // Thousands of cursor position requests and no reads: the answers that
     // the terminal cannot take are dropped past a bound, not kept forever.
     hosttest::Result r = RunTavterm(
-        {"run", "--", "sh", "-c", "stty -echo; i=0; while [ $i -lt 3000 ]; do printf '\\033[6n\\033[c\\033[c\\033[c'; i=$((i+1)); done; echo done"});
+        {"run", "-t", "XTERM", "--", "sh", "-c", "stty -echo; i=0; while [ $i -lt 3000 ]; do printf '\\033[6n\\033[c\\033[c\\033[c'; i=$((i+1)); done; echo done"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("done"), std::string::npos);
 }
@@ -301,7 +342,7 @@ TEST(TavtermRun, ManyAnswersArriveWholeAndInOrder)
     };
     for (const auto& c : cases) {
         unlink(answersPath.c_str());
-        hosttest::Result r = RunTavterm({"run", "--timeout", "30", "--", "sh", "-c", c.script});
+        hosttest::Result r = RunTavterm({"run", "-t", "XTERM", "--timeout", "30", "--", "sh", "-c", c.script});
         EXPECT_EQ(r.status, 0) << c.how << ": " << r.err;
         std::ifstream file(answersPath, std::ios::binary);
         std::stringstream answers;

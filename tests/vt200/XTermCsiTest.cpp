@@ -157,6 +157,10 @@ const SequenceCase erase_cases[] = {
     {.label = "EL right without the extension", .level = B, .bytes = "\e[K", .calls = "EraseToLineEnd(' ',9)\n", .start = {.style = 9}},
     {.label = "EL left", .level = X, .bytes = "\e[1K", .calls = "EraseToLineStart(' ',0)\n"},
     {.label = "EL all", .level = X, .bytes = "\e[2K", .calls = "EraseLine(' ',0)\n"},
+    // VT52 mode's erases follow the same rule.
+    {.label = "VT52 erase to screen end", .level = X, .bytes = "\eJ", .calls = "EraseToScreenEnd(' ',0)\n", .start = {.before = "\e[?2l", .style = 5}},
+    {.label = "VT52 erase to line end", .level = X, .bytes = "\eK", .calls = "EraseToLineEnd(' ',0)\n", .start = {.before = "\e[?2l", .style = 5}},
+    {.label = "VT52 erase to line end without the extension", .level = B, .bytes = "\eK", .calls = "EraseToLineEnd(' ',5)\n", .start = {.before = "\e[?2l", .style = 5}},
     // Before any DECSCA the selective erases erase as the plain ones do.
     {.label = "DECSED before DECSCA", .level = X, .bytes = "\e[?J", .calls = "EraseToScreenEnd(' ',0)\n"},
     {.label = "DECSEL before DECSCA", .level = X, .bytes = "\e[?2K", .calls = "EraseLine(' ',0)\n"},
