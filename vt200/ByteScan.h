@@ -29,6 +29,7 @@
 #include "platform/Simd.h"
 #include "platform/SupportDefs.h"
 #include "vt200/ByteClass.h"
+#include "vt200/Utf8.h"
 
 namespace bytescan {
 
@@ -64,6 +65,23 @@ struct AsciiControl {
         const uint64 del = w ^ (0x7f * ones);
         return ((((w - 0x20 * ones) & ~w) | ((del - ones) & ~del)) & highs) != 0;
     }
+};
+
+// For the specials of ground state in UTF-8 text (TavVT200::xterm_byte_classes):
+// the C0 controls but CR, which ends nearly every line of text and is the
+// terminal's to show, and DEL.
+struct Utf8Special {
+#if TAV_SSE2
+    static uint32 lanes(__m128i bytes)
+    {
+        const __m128i c0 = _mm_cmpeq_epi8(_mm_subs_epu8(bytes, _mm_set1_epi8(0x1f)), _mm_setzero_si128());
+        const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x0d));
+        const __m128i del = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7f));
+        return uint32(_mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(cr, c0), del)));
+    }
+    static uint32 lanes(const uchar* at) { return lanes(simd::load16(at)); }
+#endif
+    static bool word(uint64 w) { return AsciiControl::word(w); }
 };
 
 #if TAV_SSE2
@@ -144,14 +162,105 @@ struct ClassScan {
 };
 
 // The same for UTF-8 text, where only C0 controls and DEL can end a run:
-// a text of any script passes as ASCII does.
+// a text of any script passes as ASCII does. The mask holds no CR.
 struct Utf8Scan {
     static constexpr bool utf8 = true;
+    // The runs look at the bytes after the lead bytes whose values depend
+    // on them (utf8::detail::bad_values) only where there are such lead
+    // bytes, and count how often; Utf8MixedScan looks every time.
+    static constexpr bool mixed = false;
+
+    // Sixteen-byte steps over text that is not ASCII, and those among them
+    // that looked at the next bytes.
+    struct Counts {
+        uint32 steps;
+        uint32 looked;
+    };
     [[gnu::always_inline]] static const uchar* find(const ByteClasses& classes, uchar mask, const uchar* begin,
                                                     const uchar* p, const uchar* end)
     {
-        return find_class<bytescan::AsciiControl>(classes, mask, begin, p, end);
+        return find_class<bytescan::Utf8Special>(classes, mask, begin, p, end);
     }
+
+    // A run of text in ground state: where it ends, at the first special
+    // or the block's end, and where it is clean up to.
+    struct Run {
+        const uchar* end;    // find(classes, BYTE_SPECIAL, begin, p, block_end)
+        const uchar* clean;  // utf8::clean_end(p, end, block_end)
+    };
+
+    // The run from p, a character's first byte, in one pass: sixteen bytes
+    // at a time, the specials and the form of the UTF-8 looked at together,
+    // so that a run costs one guess where it ends rather than one for each
+    // scan. Where the text is not clean, or fewer than eighteen bytes of
+    // the block are left, the two scans take over from the last character
+    // that began before.
+    template <bool Mixed = false>
+    [[gnu::always_inline]] static Run run(const ByteClasses& classes, const uchar* begin, const uchar* p,
+                                         const uchar* const end, Counts& counts)
+    {
+#if TAV_SSE2
+        // The continuation bytes that the last sixteen bytes call for in the
+        // next.
+        uint32 carry = 0;
+        while (size_t(end - p) >= 18) {
+            const __m128i x = simd::load16(p);
+            const uint32 candidates = bytescan::Utf8Special::lanes(x);
+            const uint32 high = uint32(_mm_movemask_epi8(x));
+            if ((candidates | high | carry) == 0) {
+                p += 16;
+                continue;
+            }
+            // The special that ends the run here, if any: nearly always the
+            // first candidate.
+            uint32 stop = 0;
+            for (uint32 c = candidates; c != 0; c &= c - 1) {
+                if ((classes.of[p[__builtin_ctz(c)]] & BYTE_SPECIAL) != 0) {
+                    stop = c & (0u - c);
+                    break;
+                }
+            }
+            // The run's lanes, and the special's, which no character may
+            // reach into.
+            const uint32 lanes = stop != 0 ? stop - 1 : 0xffff;
+            if ((high | carry) != 0) {
+                uint32 cont = 0, four = 0;
+                const uint32 need = carry | utf8::detail::called_for(x, high & lanes, &cont, &four);
+                if constexpr (!Mixed)
+                    counts.steps++;
+                if (((need ^ cont) & (lanes | stop)) != 0 ||
+                    (utf8::detail::bad_values(p, x, four, Mixed, &counts.looked) & lanes) != 0)
+                    break;
+                carry = need >> 16;
+            }
+            if (stop != 0) {
+                const uchar* q = p + __builtin_ctz(stop);
+                return {q, q};
+            }
+            p += 16;
+        }
+        // Back to the first byte of a character that the sixteen bytes before
+        // began.
+        const uchar* from = p;
+        if (carry != 0) {
+            do
+                from--;
+            while (utf8::is_continuation(*from));
+        }
+        const uchar* q = find(classes, BYTE_SPECIAL, begin, p, end);
+        return {q, utf8::clean_end(from, q, end)};
+#else
+        (void)counts;
+        const uchar* q = find(classes, BYTE_SPECIAL, begin, p, end);
+        return {q, utf8::clean_end(p, q, end)};
+#endif
+    }
+};
+
+// Utf8Scan for text where the lead bytes that are looked at twice come and
+// go in no order a branch could learn.
+struct Utf8MixedScan : Utf8Scan {
+    static constexpr bool mixed = true;
 };
 
 // The answers of find_class for one block, 64 bytes at a time: the members

@@ -38,3 +38,8 @@ void ReportSequence(const char* before, const Command& cmd, const char* after)
     writeLine(whole, before, cmd, after);
     _debugWrite(chars);
 }
+
+void ReportUnknownCSI(const Command& cmd)
+{
+    ReportSequence("TavVT200: Unknown CSI: ", cmd, "\n");
+}

@@ -10,4 +10,7 @@ struct Command;
 // Writes `before`, the readable form of `cmd` and `after` as one text.
 void ReportSequence(const char* before, const Command& cmd, const char* after);
 
+// The line for a control sequence that the emulator does not know.
+void ReportUnknownCSI(const Command& cmd);
+
 #endif

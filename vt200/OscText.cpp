@@ -1,5 +1,7 @@
 #include "vt200/OscText.h"
 
+#include <cstring>
+
 namespace tav_osc_text {
 
 namespace {
@@ -40,10 +42,22 @@ size_t soundText(const uchar* text, size_t length, char* out, size_t capacity)
     while (i < length) {
         const uchar lead = text[i];
         if (lead < 0x80) {
-            // ASCII; the C0 controls and DEL take no place in a title.
-            if (lead >= 0x20 && lead != 0x7f && !put(&lead, 1))
+            // ASCII, a run at a time; the C0 controls and DEL take no place
+            // in a title.
+            size_t run = i;
+            while (run < length && uint32(text[run]) - 0x20u < 0x5fu)
+                run++;
+            if (run == i) {
+                i++;
+                continue;
+            }
+            const size_t room = capacity - 1 - n;
+            const size_t take = run - i < room ? run - i : room;
+            memcpy(out + n, text + i, take);
+            n += take;
+            if (take != run - i)
                 break;
-            i++;
+            i = run;
             continue;
         }
         // The continuation bytes a lead byte needs, and the range of the

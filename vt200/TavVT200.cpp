@@ -69,7 +69,7 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       string_end(0),
       cursor_style(0)
 {
-    sequence_final = this->profile == PROFILE_VT ? &sequence_plain : &sequence_checked;
+    sequence_final = this->profile == PROFILE_VT ? &sequence_plain : &sequence_xterm;
     for (int32 i = 0; i < MODE_COUNT; i++)
         modes[i] = saved_modes[i] = false;
     for (bool& stop : tab_stops)

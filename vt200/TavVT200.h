@@ -6,6 +6,7 @@
 #include "framework/TavEmulator.h"
 #include "framework/TavTerminalExtension.h"
 #include "vt200/ByteClass.h"
+#include "vt200/ByteScan.h"
 #include "vt200/Command.h"
 
 // The thirty terminal modes, one row each: the mode (its index and
@@ -352,14 +353,15 @@ protected:
     // anything moves the cursor; INSERT_ASK, the terminal's cursor, once
     // anything else happened.
     int32 insert_column;
-    // Where a control sequence's final byte takes the record: for the 8-bit
-    // terminals straight to their dispatch (sequence_plain); to
-    // sequence_checked for the xterm-256color profile and while insert mode
-    // counts a column, so that neither costs a test on every sequence of the
-    // others.
+    // Where a control sequence's final byte takes the record: straight to
+    // the dispatch of the 8-bit terminals (sequence_plain) or of the
+    // xterm-256color profile (sequence_xterm); to sequence_checked while
+    // insert mode counts a column, so that the count costs no test on every
+    // sequence of the others.
     void (*sequence_final)(TavVT200& emulator, Command& cmd);
     static void sequence_plain(TavVT200& emulator, Command& cmd);
     static void sequence_checked(TavVT200& emulator, Command& cmd);
+    static void sequence_xterm(TavVT200& emulator, Command& cmd);
     // Insert mode counts a column (or INSERT_FULL) from here on.
     void count_column(int32 column)
     {
@@ -438,9 +440,20 @@ protected:
     bool protection_guarded = false;
     // SPA and EPA: the text that follows is protected, or no longer.
     void guarded_area(bool start);
-    // The profile's own control sequences; false when the sequence is not
-    // one of them and goes on to the ones all profiles share.
-    bool doXTermCSI(Command& cmd);
+    // The control sequences of the profile: its own, and the ones all
+    // profiles share passed on to them.
+    void doXTermCSI(Command& cmd);
+    // Those with private markers, intermediates or a ':'.
+    [[gnu::noinline]] void doXTermMarked(Command& cmd);
+    // The execution of one of the profile's sequences (XTermCsi.cpp), or
+    // the shared ones'.
+    void xterm_sequence(uint8 which, Command& cmd);
+    // DECSCUSR, DECSCA, and DECIC and DECDC at the cursor.
+    [[gnu::noinline]] void set_cursor_style(const Command& cmd);
+    [[gnu::noinline]] void protect(const Command& cmd);
+    [[gnu::noinline]] void shift_columns_at_cursor(int64 n, bool insert);
+    // SL and SR.
+    [[gnu::noinline]] void scroll_columns(int64 n, bool right);
     // IND (NEL with newLine), RI, DECBI (back) and DECFI as xterm executes them.
     void xterm_index(bool newLine);
     void xterm_reverse_index();
@@ -451,7 +464,7 @@ protected:
     // character sets, the saved cursors, the margins and the normal screen.
     void reset_screen_state(bool hard, bool reset_terminal);
     // REP: the last graphic character, count times, as received text.
-    void repeat_graphic(int64 count);
+    [[gnu::noinline]] void repeat_graphic(int64 count);
     // DECIC and DECDC (and DECBI, DECFI at the margins): n columns inserted
     // or deleted at col, between the margins, on the rows of the region.
     void shift_columns(int32 row, int32 col, int64 n, bool insert);
@@ -571,6 +584,16 @@ protected:
     // character sets in use, then shown; an unfinished character at its end
     // is held back.
     void xterm_text(const uchar* p, const uchar* q, TextBlock& block);
+    // The same for text clean up to `clean` (utf8::clean_end).
+    void xterm_checked_text(const uchar* p, const uchar* clean, const uchar* q, TextBlock& block);
+    // Ground state's text from p to the next special or end, shown;
+    // returns where it ends. The block starts at begin.
+    template <bool Mixed>
+    const uchar* xterm_ground_text(const uchar* begin, const uchar* p, const uchar* end, TextBlock& block);
+    // What the last block's text was like (Utf8Scan), and the blocks still
+    // to check as mixed text.
+    Utf8Scan::Counts utf8_counts = {0, 0};
+    uint8 utf8_mixed_blocks = 0;
     // Its first bytes while a character is held or continuation bytes are
     // passed over; returns where the rest begins.
     const uchar* resume_text(const uchar* p, const uchar* q, TextBlock& block);
@@ -621,5 +644,27 @@ protected:
     }
     void lock_shift(uint8 gl);
 };
+
+// The receive steps that the state machine (TavVT200Receive.cpp) and the
+// controls (TavVT200Controls.cpp) share.
+
+inline void TavVT200::enter_escape()
+{
+    // ESC inside a control string may begin its 7-bit terminator ESC \.
+    esc_in_string = state == STATE_STRING;
+    state = STATE_ESCAPE;
+}
+
+inline void TavVT200::line_feed()
+{
+    // LF, VT and FF are all a line feed to the terminal; xterm also abandons
+    // the sequence in progress.
+    static const uchar lf = '\n';
+    terminal->WriteDisplay(&lf, 1, TavTerminalInterface::WRITE_MORE_FOLLOWS);
+    last_written = lf;
+    insert_column = INSERT_ASK;
+    if (level == LEVEL_XTERM)
+        reset_state();
+}
 
 #endif

@@ -18,11 +18,6 @@ namespace {
 using namespace tav_parameters;
 typedef TavTerminalInterface Terminal;
 
-void reportUnknown(const Command& cmd)
-{
-    ReportSequence("TavVT200: Unknown CSI: ", cmd, "\n");
-}
-
 void reportUnknownDA(const Command& cmd)
 {
     ReportSequence("TavVT200: Unknown DA: ", cmd, "\n");
@@ -243,8 +238,8 @@ void TavVT200::sequence_checked(TavVT200& emulator, Command& cmd)
     // may start a count again (REP), so the plain path is chosen before it.
     if (emulator.insert_column != INSERT_ASK && cmd.terminator != 'm')
         emulator.insert_column = INSERT_ASK;
-    if (emulator.insert_column == INSERT_ASK && emulator.profile == PROFILE_VT)
-        emulator.sequence_final = &sequence_plain;
+    if (emulator.insert_column == INSERT_ASK)
+        emulator.sequence_final = emulator.profile == PROFILE_VT ? &sequence_plain : &sequence_xterm;
     emulator.doCSI(cmd);
 }
 
@@ -252,19 +247,8 @@ void TavVT200::doCSI(Command& cmd)
 {
     // The xterm-256color profile's own sequences come first.
     if (profile != PROFILE_VT) {
-        // xterm reads a ':' in SGR's parameters alone and ignores any other
-        // control sequence that holds one.
-        if (cmd.colons != 0 && (cmd.terminator != 'm' || cmd.flags != 0 || cmd.inter_count != 0)) [[unlikely]] {
-            last_graphic_length = 0;
-            reportUnknown(cmd);
-            return;
-        }
-        const bool done = doXTermCSI(cmd);
-        // Nothing is left for REP to repeat after a control sequence (REP
-        // itself takes the character before it).
-        last_graphic_length = 0;
-        if (done)
-            return;
+        doXTermCSI(cmd);
+        return;
     }
     sequence_plain(*this, cmd);
 }
@@ -358,7 +342,7 @@ void TavVT200::doCSIGeneral(Command& cmd)
             reset_state();
             Reset(false);
         } else {
-            reportUnknown(cmd);
+            ReportUnknownCSI(cmd);
         }
         return;
     }
@@ -402,7 +386,7 @@ void TavVT200::doCSIGeneral(Command& cmd)
             }
             break;
         default:
-            reportUnknown(cmd);
+            ReportUnknownCSI(cmd);
             break;
     }
 }

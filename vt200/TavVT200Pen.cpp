@@ -272,6 +272,61 @@ int32 baseColor(TavColor color)
     return 0;
 }
 
+// extendedColor for a sequence without a ':', the form nearly every
+// program sends: 38;5;n and 38;2;r;g;b.
+[[gnu::always_inline]] inline int32 semicolonColor(const Command& cmd, int32 i, int32 count, TavColor* color,
+                                                   bool* valid)
+{
+    const int32 k = i + 1;
+    *valid = false;
+    if (k >= count)
+        return k;
+    const uint32 kind = unsignedValue(cmd, k);
+    if (kind == 5) {
+        const uint32 index = unsignedValue(cmd, k + 1);
+        *valid = index <= 255;
+        *color = TavIndexedColor(index);
+        return k + 2 < count ? k + 2 : count;
+    }
+    if (kind == 2) {
+        const uint32 red = unsignedValue(cmd, k + 1), green = unsignedValue(cmd, k + 2),
+                     blue = unsignedValue(cmd, k + 3);
+        *valid = red <= 255 && green <= 255 && blue <= 255;
+        *color = TavDirectColor(red, green, blue);
+        return k + 4 < count ? k + 4 : count;
+    }
+    return k + 1;
+}
+
+// What a code without sub-parameters does to the pen, the colours of 38,
+// 48 and 58 aside.
+[[gnu::always_inline]] inline void applyCode(TavPen& pen, const PenCode& what, const TavPen& plain)
+{
+    switch (what.action) {
+        case PEN_RESET: pen = plain; break;
+        case PEN_ATTRIBUTES: pen.attributes = (pen.attributes & ~what.clear) | what.set; break;
+        case PEN_FOREGROUND: pen.foreground = TavIndexedColor(what.index); break;
+        case PEN_BACKGROUND: pen.background = TavIndexedColor(what.index); break;
+        case PEN_DEFAULT_FG: pen.foreground = TAV_COLOR_DEFAULT; break;
+        case PEN_DEFAULT_BG: pen.background = TAV_COLOR_DEFAULT; break;
+        case PEN_DEFAULT_UL: pen.underline = TAV_COLOR_DEFAULT; break;
+        default: break;
+    }
+}
+
+// The colour that 38, 48 or 58 chose, when valid.
+inline void applyColor(TavPen& pen, uint32 code, TavColor color, bool valid)
+{
+    if (!valid)
+        return;
+    if (code == 38)
+        pen.foreground = color;
+    else if (code == 48)
+        pen.background = color;
+    else
+        pen.underline = color;
+}
+
 }  // namespace
 
 void TavVT200::doSGRPen(const Command& cmd)
@@ -281,6 +336,25 @@ void TavVT200::doSGRPen(const Command& cmd)
     const TavPen plain = {pen.attributes & TavPen::PROTECTED, TAV_COLOR_DEFAULT, TAV_COLOR_DEFAULT, TAV_COLOR_DEFAULT};
     if (count == 0)
         pen = plain;
+    if (cmd.colons == 0) {
+        // Nearly every SGR: no code has sub-parameters.
+        for (int32 i = 0; i < count; i++) {
+            const uint32 code = unsignedValue(cmd, i);
+            if (code >= uint32(PEN_CODES))
+                continue;
+            const PenCode& what = pen_codes.of[code];
+            if (what.action == PEN_EXTENDED) {
+                TavColor color = TAV_COLOR_DEFAULT;
+                bool valid = false;
+                i = semicolonColor(cmd, i, count, &color, &valid) - 1;
+                applyColor(pen, code, color, valid);
+                continue;
+            }
+            applyCode(pen, what, plain);
+        }
+        apply_pen();
+        return;
+    }
     for (int32 i = 0; i < count;) {
         const uint32 code = unsignedValue(cmd, i);
         const PenCode what = code < uint32(PEN_CODES) ? pen_codes.of[code] : PenCode{};
@@ -288,14 +362,7 @@ void TavVT200::doSGRPen(const Command& cmd)
             TavColor color = TAV_COLOR_DEFAULT;
             bool valid = false;
             const int32 next = extendedColor(cmd, i, count, &color, &valid);
-            if (valid) {
-                if (code == 38)
-                    pen.foreground = color;
-                else if (code == 48)
-                    pen.background = color;
-                else
-                    pen.underline = color;
-            }
+            applyColor(pen, code, color, valid);
             i = next;
             continue;
         }
@@ -313,16 +380,7 @@ void TavVT200::doSGRPen(const Command& cmd)
             i = end;
             continue;
         }
-        switch (what.action) {
-            case PEN_RESET: pen = plain; break;
-            case PEN_ATTRIBUTES: pen.attributes = (pen.attributes & ~what.clear) | what.set; break;
-            case PEN_FOREGROUND: pen.foreground = TavIndexedColor(what.index); break;
-            case PEN_BACKGROUND: pen.background = TavIndexedColor(what.index); break;
-            case PEN_DEFAULT_FG: pen.foreground = TAV_COLOR_DEFAULT; break;
-            case PEN_DEFAULT_BG: pen.background = TAV_COLOR_DEFAULT; break;
-            case PEN_DEFAULT_UL: pen.underline = TAV_COLOR_DEFAULT; break;
-            default: break;
-        }
+        applyCode(pen, what, plain);
         i++;
     }
     apply_pen();

@@ -7,16 +7,17 @@
 //                     |-- P ] ^ _ --> DCS/OSC/PM/APC_PARAMS --final--> STRING --ST--> (doDCS...) --> GROUND
 //                     '-- Y ------> VT52_ROW --> VT52_COLUMN --> GROUND
 //
-// The controls act in every state (control): ESC enters ESCAPE from
-// anywhere, CAN and SUB go back to GROUND, and each C1 control is its 7-bit
-// ESC form, so that 0x9b opens a control sequence as ESC [ does. What a
-// state does with the other bytes is in state_bytes, state by state.
+// The controls act in every state (control, TavVT200Controls.cpp): ESC
+// enters ESCAPE from anywhere, CAN and SUB go back to GROUND, and each C1
+// control is its 7-bit ESC form, so that 0x9b opens a control sequence as
+// ESC [ does. What a state does with the other bytes is in state_bytes,
+// state by state.
 //
 // The xterm-256color profile runs the same machine on another class table:
 // its bytes from 0x80 up are UTF-8 text, C1 controls exist only as ESC
 // sequences, and its controls are xterm's (xterm_control). Its text goes
-// through xterm_text, which checks it and hands the rest to XTermText.cpp:
-// what is held, replaced or translated.
+// through xterm_ground_text and xterm_text, which check it and hand the
+// rest to XTermText.cpp: what is held, replaced or translated.
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
@@ -31,7 +32,6 @@ namespace {
 typedef TavTerminalInterface Terminal;
 
 const uchar ESC = 0x1b;
-const uchar ST = 0x9c;
 
 // Cursor arithmetic on positions the terminal reports: never overflows.
 int32 add_sat(int32 a, int64 b)
@@ -107,6 +107,8 @@ constexpr bool tables_agree()
     return true;
 }
 static_assert(tables_agree());
+// The profile's scan for specials passes over CR without a look.
+static_assert((TavVT200::xterm_byte_classes.of[uchar('\r')] & BYTE_SPECIAL) == 0);
 
 }  // namespace
 
@@ -158,7 +160,20 @@ void TavVT200::receive_virtual(const uchar* data, size_t n)
 void TavVT200::receive_direct(const uchar* data, size_t n)
 {
     if (xterm256()) {
+        // Text whose lead bytes that are looked at twice come and go in no
+        // order (wide characters, emoji, marks) is checked the next blocks
+        // without a guess at each; one block in eight is checked with the
+        // guesses and counted, to tell. Both find the same.
+        if (utf8_mixed_blocks != 0) {
+            utf8_mixed_blocks--;
+            receive_loop(data, n, Utf8MixedScan());
+            return;
+        }
+        utf8_counts = {0, 0};
         receive_loop(data, n, Utf8Scan());
+        const Utf8Scan::Counts& c = utf8_counts;
+        if (c.steps >= 16 && c.looked * 8 > c.steps && c.looked * 8 < c.steps * 7)
+            utf8_mixed_blocks = 7;
         return;
     }
     // A block after one in which several C1 controls were executed is most
@@ -191,11 +206,13 @@ void TavVT200::receive_loop(const uchar* data, size_t n, Scan specials)
             // A run of text, then the byte that ended it. A terminal that
             // feeds bytes back while it writes may move the state on.
             if (Scan::utf8 || !modes[IRM]) [[likely]] {
-                const uchar* q = specials.find(classes, BYTE_SPECIAL, data, p, end);
+                const uchar* q;
+                if constexpr (Scan::utf8)
+                    q = xterm_ground_text<Scan::mixed>(data, p, end, block);  // shown already
+                else
+                    q = specials.find(classes, BYTE_SPECIAL, data, p, end);
                 if (q != p) {
-                    if constexpr (Scan::utf8) {
-                        xterm_text(p, q, block);
-                    } else {
+                    if constexpr (!Scan::utf8) {
                         terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
                         last_written = q[-1];
                     }
@@ -275,13 +292,6 @@ const uchar* TavVT200::EmuRemoteNextSpecial(const uchar* data, size_t n)
     return find_class(*byte_table, BYTE_SPECIAL, data, data, data + n);
 }
 
-inline void TavVT200::enter_escape()
-{
-    // ESC inside a control string may begin its 7-bit terminator ESC \.
-    esc_in_string = state == STATE_STRING;
-    state = STATE_ESCAPE;
-}
-
 // How many bytes a terminal that decodes UTF-8 may still hold back after
 // the emulator's last text: the lead byte of a character alone, or up to
 // three with continuation bytes after it; more rather than fewer.
@@ -293,18 +303,6 @@ inline uint32 TavVT200::held_back() const
     if (last_written < 0xc0)
         return 3;
     return last_written >= 0xc2 && last_written <= 0xf4 ? 1 : 0;
-}
-
-inline void TavVT200::line_feed()
-{
-    // LF, VT and FF are all a line feed to the terminal; xterm also abandons
-    // the sequence in progress.
-    static const uchar lf = '\n';
-    terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
-    last_written = lf;
-    insert_column = INSERT_ASK;
-    if (level == LEVEL_XTERM)
-        reset_state();
 }
 
 bool TavVT200::EmuRemoteChar(uchar c)
@@ -326,213 +324,6 @@ bool TavVT200::EmuRemoteChar(uchar c)
         return false;
     }
     return state_bytes(&c, &c, &c + 1) == &c;
-}
-
-[[gnu::always_inline]] inline void TavVT200::backspace()
-{
-    int32 row = 0, col = 0;
-    terminal->GetCursor(&row, &col);
-    if (col > 0)
-        col--;
-    terminal->SetCursor(row, col);
-    insert_column = INSERT_ASK;
-}
-
-[[gnu::always_inline]] inline void TavVT200::horizontal_tab()
-{
-    int32 row = 0, col = 0, right = 0;
-    terminal->GetCursor(&row, &col);
-    // A terminal that reports a column left of the screen shows the cursor
-    // in column 0; tabbing starts from there.
-    if (col < 0)
-        col = 0;
-    const int32 start = col;
-    col = add_sat(col, 1);
-    terminal->GetScrollRegion(nullptr, nullptr, nullptr, &right);
-    if (col <= 511) {
-        if (col > right) {
-            col = right;
-        } else {
-            // The next stop up to the margin, or the column after the last
-            // one looked at.
-            const int32 last = right < 511 ? right : 511;
-            const void* stop = memchr(&tab_stops[col], true, size_t(last - col + 1));
-            col = stop != nullptr ? int32(static_cast<const bool*>(stop) - tab_stops) : last + 1;
-        }
-    }
-    if (col > right)
-        col = right;
-    // xterm's tab leaves a cursor at the margin where it is, waiting to
-    // wrap if it was, so that the next character goes to the next line.
-    if (xterm256() && col == start)
-        return;
-    terminal->SetCursor(row, col);
-    insert_column = INSERT_ASK;
-}
-
-bool TavVT200::control(uchar c)
-{
-    c1_controls += c >> 7;  // a C1 control as received
-
-    // xterm ends a control string at any control character.
-    bool esc_ends_string = false;
-    if (level == LEVEL_XTERM && state == STATE_STRING) {
-        esc_ends_string = c == ESC;
-        string_end = c;  // an answer to the string ends as it did
-        c = ST;
-    }
-
-    // At the xterm level the controls that move the cursor or change the
-    // character set also abandon a sequence in progress; the VT terminals
-    // execute them and carry on with the sequence.
-    switch (c) {
-        case 0x05:  // ENQ: answerback
-        {
-            const uchar ack = 0x06;
-            terminal->SendToRemote(&ack, 1);
-            return true;
-        }
-        case 0x08:  // BS
-            backspace();
-            break;
-        case 0x09:  // HT
-            horizontal_tab();
-            break;
-        case 0x0a:  // LF
-        case 0x0b:  // VT
-        case 0x0c:  // FF
-            line_feed();
-            return true;
-        case 0x0e:  // SO: character sets are not switched
-        case 0x0f:  // SI
-            break;
-        case 0x11:  // DC1 (XON): flow control is the host's
-        case 0x13:  // DC3 (XOFF)
-            return true;
-        case 0x18:  // CAN
-            reset_state();
-            return true;
-        case 0x1a:  // SUB: the cancelled sequence shows as an inverse ?
-        {
-            reset_state();
-            const uchar mark = '?';
-            terminal->SetStyle(uint16(terminal->CurrentStyle() ^ Terminal::STYLE_INVERSE));
-            terminal->WriteDisplay(&mark, 1, Terminal::WRITE_MORE_FOLLOWS);
-            terminal->SetStyle(uint16(terminal->CurrentStyle() ^ Terminal::STYLE_INVERSE));
-            last_written = mark;
-            insert_column = INSERT_ASK;
-            return true;
-        }
-        case ESC:
-            enter_escape();
-            return true;
-        default:
-            if (c < 0x80)
-                return false;  // NUL, BEL, CR and the rest are the terminal's to show
-            // An 8-bit C1 control is its 7-bit ESC form. Between an ESC and
-            // a backslash it parts the two: the backslash is then no string
-            // terminator.
-            esc_in_string = false;
-            side_command.init();
-            side_command.type = Command::TYPE_ESC;
-            side_command.terminator = uchar(c - 0x40);
-            doESC(side_command);
-            if (esc_ends_string && state == STATE_GROUND)
-                pending_backslash = true;
-            return true;
-    }
-    if (level == LEVEL_XTERM)
-        reset_state();
-    return true;
-}
-
-// The controls of the xterm-256color profile, as xterm executes them in its
-// UTF-8 mode. Inside an ESC or control sequence they act and the sequence
-// goes on; inside a control string none acts.
-bool TavVT200::xterm_control(uchar c)
-{
-    // ESC may begin the REP that repeats the character before it; after any
-    // other control there is nothing to repeat.
-    if (c != ESC)
-        last_graphic_length = 0;
-    if (state >= STATE_DCS_PARAMS && state <= STATE_STRING) {
-        // BEL ends an OSC (and only an OSC), CAN and SUB cancel the string,
-        // ESC may begin its terminator; xterm drops the other controls.
-        switch (c) {
-            case 0x07:  // BEL
-                if (command.type == Command::TYPE_OSC) {
-                    // An answer to the string ends as it did.
-                    string_end = c;
-                    if (state == STATE_STRING) {
-                        side_command.init();
-                        side_command.type = Command::TYPE_ESC;
-                        side_command.terminator = '\\';
-                        doESC(side_command);
-                    } else {
-                        reset_state();
-                    }
-                }
-                return true;
-            case 0x18:  // CAN
-            case 0x1a:  // SUB
-                reset_state();
-                return true;
-            case ESC:
-                // The string stays, for the backslash of ST to end it.
-                string_end = c;
-                state = STATE_ESCAPE;
-                esc_in_string = true;
-                return true;
-            default:
-                return true;
-        }
-    }
-    switch (c) {
-        case 0x05:  // ENQ: xterm's answerback message is empty
-        case 0x11:  // DC1 (XON): flow control is the host's
-        case 0x13:  // DC3 (XOFF)
-            return true;
-        case 0x08:  // BS, as CUB 1 (vt200/XTermCsi.cpp)
-            cursor_back(1);
-            return true;
-        case 0x09:  // HT
-            horizontal_tab();
-            return true;
-        case 0x0a:  // LF
-        case 0x0b:  // VT
-        case 0x0c:  // FF
-        {
-            static const uchar lf = '\n';
-            terminal->WriteDisplay(&lf, 1, Terminal::WRITE_MORE_FOLLOWS);
-            insert_column = INSERT_ASK;
-            return true;
-        }
-        case 0x0e:  // SO: G1 into GL
-            lock_shift(1);
-            return true;
-        case 0x0f:  // SI: G0 into GL
-            lock_shift(0);
-            return true;
-        case 0x18:  // CAN
-        case 0x1a:  // SUB: the same in xterm, with nothing shown
-            reset_state();
-            return true;
-        case ESC:
-            // ESC begins a sequence afresh, except the terminator of a
-            // string that an ESC before it began.
-            if (state == STATE_ESCAPE && esc_in_string)
-                return true;
-            reset_state();
-            state = STATE_ESCAPE;
-            esc_in_string = false;
-            return true;
-        case 0x7f:  // DEL: nothing inside a sequence
-            if (state == STATE_GROUND)
-                xterm_delete();
-            return true;
-        default:
-            return false;  // NUL, BEL, CR and the rest are the terminal's to show
-    }
 }
 
 // A byte from 0x80 up inside an ESC or control sequence of the profile: a
@@ -784,7 +575,13 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         return;
     }
     // The bytes after the text, up to the block's end, may be read too.
-    const uchar* clean = utf8::clean_end(p, q, q <= block.end ? block.end : q);
+    xterm_checked_text(p, utf8::clean_end(p, q, q <= block.end ? block.end : q), q, block);
+}
+
+// The same for text that is clean up to `clean`.
+[[gnu::always_inline]] inline void TavVT200::xterm_checked_text(const uchar* p, const uchar* clean, const uchar* q,
+                                                                 TextBlock& block)
+{
     if (clean != q) [[unlikely]] {
         unclean_text(p, clean, q, block);
         return;
@@ -795,6 +592,25 @@ inline void TavVT200::show_text(const uchar* data, size_t len, TextBlock& block)
         return;
     }
     terminal->WriteDisplay(p, size_t(q - p), Terminal::WRITE_MORE_FOLLOWS);
+}
+
+// Ground state's text from p on, up to the next special (returned): its
+// end and its form found in one pass, unless a character is held or the
+// character sets translate.
+template <bool Mixed>
+[[gnu::always_inline]] inline const uchar* TavVT200::xterm_ground_text(const uchar* begin, const uchar* p,
+                                                                        const uchar* end, TextBlock& block)
+{
+    if (utf8_pending() || charsets_translate()) [[unlikely]] {
+        const uchar* q = Utf8Scan::find(xterm_byte_classes, BYTE_SPECIAL, begin, p, end);
+        if (q != p)
+            xterm_text(p, q, block);
+        return q;
+    }
+    const Utf8Scan::Run run = Utf8Scan::run<Mixed>(xterm_byte_classes, begin, p, end, utf8_counts);
+    if (run.end != p)
+        xterm_checked_text(p, run.clean, run.end, block);
+    return run.end;
 }
 
 void TavVT200::emit_text(const uchar* data, size_t len, TextBlock& block)

@@ -111,17 +111,26 @@ namespace detail {
 // (overlong), ED before A0..BF (a surrogate), EF BF before BE or BF (U+FFFE,
 // U+FFFF), F0 before 80..8F (overlong), F4 before 90..BF and F5 and up (past
 // U+10FFFF, and the old long forms). The next bytes are looked at only when
-// one of those lead bytes is there at all.
-[[gnu::always_inline]] inline uint32 bad_values(const uchar* p, __m128i x, uint32 four)
+// one of those lead bytes is there at all (counted in `looked`), unless
+// `always`: where they come and go in no order a branch could learn (text
+// of wide characters, emoji and marks), looking at them every time costs
+// less than the guess.
+[[gnu::always_inline]] inline uint32 bad_values(const uchar* p, __m128i x, uint32 four, bool always = false,
+                                                uint32* looked = nullptr)
 {
     const __m128i c0c1 = _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(char(0xfe))), _mm_set1_epi8(char(0xc0)));
     const __m128i c2 = _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xc2)));
     const __m128i e0 = _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xe0)));
     const __m128i ed = _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xed)));
     const __m128i ef = _mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xef)));
-    const __m128i some = _mm_or_si128(_mm_or_si128(c0c1, c2), _mm_or_si128(e0, _mm_or_si128(ed, ef)));
-    if ((uint32(_mm_movemask_epi8(some)) | four) == 0)
-        return 0;
+    if (!always) {
+        const __m128i some = _mm_or_si128(_mm_or_si128(c0c1, c2), _mm_or_si128(e0, _mm_or_si128(ed, ef)));
+        const bool any = (uint32(_mm_movemask_epi8(some)) | four) != 0;
+        if (looked != nullptr)
+            *looked += any;
+        if (!any)
+            return 0;
+    }
     const __m128i n1 = simd::load16(p + 1);
     const __m128i n2 = simd::load16(p + 2);
     const __m128i below_a0 = _mm_cmpeq_epi8(_mm_min_epu8(n1, _mm_set1_epi8(char(0x9f))), n1);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <numeric>
 
+#include "vt200/Diagnostics.h"
 #include "vt200/Parameters.h"
 #include "vt200/ScreenRegion.h"
 #include "vt200/TavVT200.h"
@@ -66,6 +67,10 @@ enum XTermCsi : uint8 {
     DECCRA,    // copy rectangle
     SGR,       // rendition (TavVT200Pen.cpp)
     DECRQM,    // request mode (TavVT200ModeReport.cpp)
+    // Not in the table: a sequence that means the same to every profile
+    // (doCSI's shared cases), and one that was reported and is ignored.
+    SHARED,
+    IGNORED,
 };
 
 struct XTermCsiRow {
@@ -127,15 +132,24 @@ constexpr XTermCsiRow xterm_csi_table[] = {
 
 constexpr size_t xterm_csi_rows = sizeof xterm_csi_table / sizeof xterm_csi_table[0];
 
-// The first row of each final byte (0xff: none), built at compile time.
+// The first row of each final byte (0xff: none), and the sequence of each
+// final byte without markers or intermediates, which nearly every sequence
+// that programs send is (SHARED: not the profile's own), built at compile
+// time.
 struct XTermCsiIndex {
     uint8 first[256];
-    constexpr XTermCsiIndex() : first()
+    XTermCsi plain[256];
+    constexpr XTermCsiIndex() : first(), plain()
     {
-        for (int i = 0; i < 256; i++)
+        for (int i = 0; i < 256; i++) {
             first[i] = 0xff;
-        for (size_t r = xterm_csi_rows; r-- > 0;)
+            plain[i] = SHARED;
+        }
+        for (size_t r = xterm_csi_rows; r-- > 0;) {
             first[xterm_csi_table[r].final] = uint8(r);
+            if (xterm_csi_table[r].markers == 0 && xterm_csi_table[r].intermediate == 0)
+                plain[xterm_csi_table[r].final] = xterm_csi_table[r].sequence;
+        }
     }
 };
 constexpr XTermCsiIndex xterm_csi_index;
@@ -174,10 +188,13 @@ int64 oneIfDefault(const Command& cmd, int32 index)
     return n <= 0 ? 1 : n;
 }
 
+// The executions of doXTermCSI's cases stay out of line: it reaches each
+// with a jump, so that the dispatch itself saves no registers.
+
 // CUU, CUD, CUF and CUB. From inside the scrolling region the cursor stops
 // at its margin; from outside it, at the edge of the screen, which the
 // terminal keeps it within.
-void moveCursor(Terminal& terminal, int64 n, XTermCsi direction, bool carriageReturn, bool origin)
+[[gnu::noinline]] void moveCursor(Terminal& terminal, int64 n, XTermCsi direction, bool carriageReturn, bool origin)
 {
     int32 row = 0, col = 0;
     terminal.GetCursor(&row, &col);
@@ -196,7 +213,7 @@ void moveCursor(Terminal& terminal, int64 n, XTermCsi direction, bool carriageRe
 
 // CUP and HVP: absent coordinates are 1; in origin mode they count from the
 // region's corner and stop at its far margins.
-void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
+[[gnu::noinline]] void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
 {
     int64 row = oneIfDefault(cmd, 0) - 1, col = oneIfDefault(cmd, 1) - 1;
     if (origin) {
@@ -209,7 +226,7 @@ void cursorPosition(Terminal& terminal, const Command& cmd, bool origin)
 
 // CHA, HPA, HPR and VPA, VPR: one coordinate set or moved, the other kept,
 // origin-relative and limited by the margins in origin mode.
-void moveOnAxis(Terminal& terminal, int64 to, bool relative, bool vertical, bool origin)
+[[gnu::noinline]] void moveOnAxis(Terminal& terminal, int64 to, bool relative, bool vertical, bool origin)
 {
     int32 row = 0, col = 0;
     terminal.GetCursor(&row, &col);
@@ -231,7 +248,7 @@ void moveOnAxis(Terminal& terminal, int64 to, bool relative, bool vertical, bool
 
 // CBT: back n tab stops, to column 0 when there are not so many; in origin
 // mode not left of the left margin.
-void backwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n, bool origin)
+[[gnu::noinline]] void backwardTab(Terminal& terminal, const bool (&tab_stops)[512], int64 n, bool origin)
 {
     int32 row = 0, col = 0;
     terminal.GetCursor(&row, &col);
@@ -259,7 +276,7 @@ uint32 eraseStyle(const Terminal& terminal, bool extended)
 
 // ED: below, above, all of the screen (which stays in place: xterm keeps
 // none of it in the history) and, for 3, the history alone.
-void eraseInDisplay(Terminal& terminal, TavTerminalExtension* extension, int32 selector)
+[[gnu::noinline]] void eraseInDisplay(Terminal& terminal, TavTerminalExtension* extension, int32 selector)
 {
     switch (selector) {
         case 0: terminal.EraseToScreenEnd(' ', eraseStyle(terminal, extension)); break;
@@ -277,7 +294,7 @@ void eraseInDisplay(Terminal& terminal, TavTerminalExtension* extension, int32 s
     }
 }
 
-void eraseInLine(Terminal& terminal, bool extended, int32 selector)
+[[gnu::noinline]] void eraseInLine(Terminal& terminal, bool extended, int32 selector)
 {
     switch (selector) {
         case 0: terminal.EraseToLineEnd(' ', eraseStyle(terminal, extended)); break;
@@ -289,7 +306,7 @@ void eraseInLine(Terminal& terminal, bool extended, int32 selector)
 
 // DECSED and DECSEL with protection in force: the same parts of the screen
 // or the line as ED and EL, as rectangles that spare the protected cells.
-void selectiveErase(TavTerminalExtension& terminal, int32 selector, bool wholeScreen)
+[[gnu::noinline]] void selectiveErase(TavTerminalExtension& terminal, int32 selector, bool wholeScreen)
 {
     int32 rows = 0, cols = 0, row = 0, col = 0;
     terminal.GetScreenSize(&rows, &cols);
@@ -318,7 +335,7 @@ void selectiveErase(TavTerminalExtension& terminal, int32 selector, bool wholeSc
 
 // ECH: n characters from the cursor on, blanked in place; those that SPA
 // protected are spared.
-void eraseChars(Terminal& terminal, TavTerminalExtension* extension, int64 n, bool guarded)
+[[gnu::noinline]] void eraseChars(Terminal& terminal, TavTerminalExtension* extension, int64 n, bool guarded)
 {
     int32 row = 0, col = 0;
     terminal.GetCursor(&row, &col);
@@ -335,7 +352,7 @@ void eraseChars(Terminal& terminal, TavTerminalExtension* extension, int64 n, bo
 // IL and DL act only with the cursor inside all four margins, on the rows
 // from the cursor's to the bottom margin, and leave the cursor at the left
 // margin.
-void editLines(Terminal& terminal, int64 n, bool insert)
+[[gnu::noinline]] void editLines(Terminal& terminal, int64 n, bool insert)
 {
     int32 row = 0, col = 0;
     terminal.GetCursor(&row, &col);
@@ -348,7 +365,7 @@ void editLines(Terminal& terminal, int64 n, bool insert)
 
 // ICH and DCH act only with the cursor between the left and right margins;
 // the terminal moves the cells up to the right margin.
-void editChars(Terminal& terminal, int64 n, bool insert)
+[[gnu::noinline]] void editChars(Terminal& terminal, int64 n, bool insert)
 {
     int32 col = 0;
     terminal.GetCursor(nullptr, &col);
@@ -366,7 +383,7 @@ void editChars(Terminal& terminal, int64 n, bool insert)
 // screen's size (also when 0 or beyond it); margins that do not enclose at
 // least two lines or columns are refused and the cursor stays. Otherwise the
 // cursor goes home, to the region's corner in origin mode.
-void setMargins(Terminal& terminal, TavTerminalExtension* extension, const Command& cmd, bool vertical, bool origin)
+[[gnu::noinline]] void setMargins(Terminal& terminal, TavTerminalExtension* extension, const Command& cmd, bool vertical, bool origin)
 {
     int32 rows = 0, cols = 0;
     terminal.GetScreenSize(&rows, &cols);
@@ -387,63 +404,101 @@ void setMargins(Terminal& terminal, TavTerminalExtension* extension, const Comma
     }
 }
 
+// ED, EL, DECSED and DECSEL: only cells the host can protect are spared,
+// when protection is in force: for DECSED and DECSEL after a DECSCA or SPA,
+// for the plain erases after SPA (and always without the extension, none).
+[[gnu::noinline]] void selectiveErase(Terminal& terminal, TavTerminalExtension* extension, bool armed,
+                                      int32 selector, bool wholeScreen)
+{
+    if (extension != nullptr && armed && selector != 3)
+        selectiveErase(*extension, selector, wholeScreen);
+    else if (wholeScreen)
+        eraseInDisplay(terminal, extension, selector);
+    else
+        eraseInLine(terminal, extension != nullptr, selector);
+}
+
+// SD. With more parameters, or a 0, this is xterm's request to track the
+// mouse for highlighting, which it ignores outside that mode.
+[[gnu::noinline]] void scrollDown(Terminal& terminal, const Command& cmd)
+{
+    if (cmd.param_count <= 1 && !(given(cmd, 0) && cmd.params[0] == 0))
+        terminal.ScrollRegion(saturate(countRule(cmd)));
+}
+
+// A sequence with private markers, intermediates or a ':': the profile's own
+// from the table, the shared ones, and those xterm ignores. xterm reads a
+// ':' in SGR's parameters alone and ignores any other control sequence that
+// holds one.
+[[gnu::noinline]] XTermCsi markedSequence(const Command& cmd)
+{
+    if (cmd.colons != 0 && (cmd.terminator != 'm' || cmd.flags != 0 || cmd.inter_count != 0)) {
+        ReportUnknownCSI(cmd);
+        return IGNORED;
+    }
+    const XTermCsiRow* row = findSequence(cmd);
+    return row != nullptr ? row->sequence : SHARED;
+}
+
 }  // namespace
 
-bool TavVT200::doXTermCSI(Command& cmd)
+void TavVT200::doXTermCSI(Command& cmd)
 {
-    const XTermCsiRow* row = findSequence(cmd);
-    if (row == nullptr)
-        return false;
+    // REP repeats the character right before it; any other control sequence
+    // leaves nothing to repeat (REP itself neither).
+    const uchar final = cmd.terminator;
+    if (final != 'b')
+        last_graphic_length = 0;
+    if ((uint32(cmd.flags) | uint32(cmd.inter_count) | uint32(cmd.colons != 0)) != 0) [[unlikely]] {
+        doXTermMarked(cmd);
+        return;
+    }
+    xterm_sequence(xterm_csi_index.plain[final], cmd);
+}
+
+void TavVT200::doXTermMarked(Command& cmd)
+{
+    last_graphic_length = 0;
+    xterm_sequence(markedSequence(cmd), cmd);
+}
+
+[[gnu::always_inline]] inline void TavVT200::xterm_sequence(uint8 which, Command& cmd)
+{
+    // One jump on the sequence, each case a call in tail position.
+    const XTermCsi sequence = XTermCsi(which);
     Terminal& term = *terminal;
     const bool origin = modes[DECOM];
-    switch (row->sequence) {
-        case ICH: editChars(term, countRule(cmd), true); break;
-        case DCH: editChars(term, countRule(cmd), false); break;
+    switch (sequence) {
+        case ICH: editChars(term, countRule(cmd), true); return;
+        case DCH: editChars(term, countRule(cmd), false); return;
         case CUU:
         case CUD:
-        case CUF: moveCursor(term, countRule(cmd), row->sequence, false, origin); break;
-        case CUB: cursor_back(countRule(cmd)); break;
-        case CNL: moveCursor(term, countRule(cmd), CUD, true, origin); break;
-        case CPL: moveCursor(term, countRule(cmd), CUU, true, origin); break;
-        case CHA: moveOnAxis(term, oneIfDefault(cmd, 0) - 1, false, false, origin); break;
-        case HPR: moveOnAxis(term, countRule(cmd), true, false, origin); break;
-        case VPA: moveOnAxis(term, oneIfDefault(cmd, 0) - 1, false, true, origin); break;
-        case VPR: moveOnAxis(term, countRule(cmd), true, true, origin); break;
-        case CUP: cursorPosition(term, cmd, origin); break;
-        case CBT: backwardTab(term, tab_stops, countRule(cmd), origin); break;
-        case ED:
-        case EL:
-            // Text protected by SPA survives the plain erases too.
-            if (extension != nullptr && protection_guarded && selectorRule(cmd) != 3)
-                selectiveErase(*extension, selectorRule(cmd), row->sequence == ED);
-            else if (row->sequence == ED)
-                eraseInDisplay(term, extension, selectorRule(cmd));
-            else
-                eraseInLine(term, extension != nullptr, selectorRule(cmd));
-            break;
-        case ECH: eraseChars(term, extension, countRule(cmd), protection_guarded); break;
+        case CUF: moveCursor(term, countRule(cmd), sequence, false, origin); return;
+        case CUB: cursor_back(countRule(cmd)); return;
+        case CNL: moveCursor(term, countRule(cmd), CUD, true, origin); return;
+        case CPL: moveCursor(term, countRule(cmd), CUU, true, origin); return;
+        case CHA: moveOnAxis(term, oneIfDefault(cmd, 0) - 1, false, false, origin); return;
+        case HPR: moveOnAxis(term, countRule(cmd), true, false, origin); return;
+        case VPA: moveOnAxis(term, oneIfDefault(cmd, 0) - 1, false, true, origin); return;
+        case VPR: moveOnAxis(term, countRule(cmd), true, true, origin); return;
+        case CUP: cursorPosition(term, cmd, origin); return;
+        case CBT: backwardTab(term, tab_stops, countRule(cmd), origin); return;
+        // Text protected by SPA survives the plain erases too.
+        case ED: selectiveErase(term, extension, protection_guarded, selectorRule(cmd), true); return;
+        case EL: selectiveErase(term, extension, protection_guarded, selectorRule(cmd), false); return;
+        case ECH: eraseChars(term, extension, countRule(cmd), protection_guarded); return;
         case DECSED:
+            selectiveErase(term, extension, protection_armed || protection_guarded, selectorRule(cmd), true);
+            return;
         case DECSEL:
-            // Only cells the host can protect are spared; before a DECSCA
-            // or SPA (and always without the extension) none are.
-            if (extension != nullptr && (protection_armed || protection_guarded) && selectorRule(cmd) != 3)
-                selectiveErase(*extension, selectorRule(cmd), row->sequence == DECSED);
-            else if (row->sequence == DECSED)
-                eraseInDisplay(term, extension, selectorRule(cmd));
-            else
-                eraseInLine(term, extension != nullptr, selectorRule(cmd));
-            break;
-        case IL: editLines(term, countRule(cmd), true); break;
-        case DL: editLines(term, countRule(cmd), false); break;
-        case SU: term.ScrollRegion(saturate(-countRule(cmd))); break;
-        case SD:
-            // With more parameters, or a 0, this is xterm's request to track
-            // the mouse for highlighting, which it ignores outside that mode.
-            if (cmd.param_count <= 1 && !(given(cmd, 0) && cmd.params[0] == 0))
-                term.ScrollRegion(saturate(countRule(cmd)));
-            break;
-        case REP: repeat_graphic(countRule(cmd)); break;
-        case DECSTBM: setMargins(term, extension, cmd, true, origin); break;
+            selectiveErase(term, extension, protection_armed || protection_guarded, selectorRule(cmd), false);
+            return;
+        case IL: editLines(term, countRule(cmd), true); return;
+        case DL: editLines(term, countRule(cmd), false); return;
+        case SU: term.ScrollRegion(saturate(-countRule(cmd))); return;
+        case SD: scrollDown(term, cmd); return;
+        case REP: repeat_graphic(countRule(cmd)); return;
+        case DECSTBM: setMargins(term, extension, cmd, true, origin); return;
         case SCOSC:
             // With left and right margins enabled, CSI s sets them; without
             // the extension they stay the whole width.
@@ -451,57 +506,71 @@ bool TavVT200::doXTermCSI(Command& cmd)
                 save_cursor();
             else if (extension != nullptr)
                 setMargins(term, extension, cmd, false, origin);
-            break;
-        case SCORC: restore_cursor(); break;
-        case DECSCUSR:
-            if (value(cmd, 0) >= 0 && value(cmd, 0) <= 6) {
-                // Kept for DECRQSS, which reports it.
-                cursor_style = value(cmd, 0);
-                if (extension != nullptr)
-                    extension->SetCursorStyle(cursor_style);
-            }
-            break;
-        case DECSCA: {
-            // 1 protects the text that follows; 0, 2 and none unprotect it.
-            const uint32 before = pen.attributes;
-            if (value(cmd, 0) == 1)
-                pen.attributes |= TavPen::PROTECTED;
-            else if (value(cmd, 0) == 0 || value(cmd, 0) == 2)
-                pen.attributes &= ~uint32(TavPen::PROTECTED);
-            protection_armed = true;
-            protection_guarded = false;
-            if (pen.attributes != before)
-                apply_pen();
-            break;
-        }
-        case DECSTR: soft_reset(); break;
-        case SL:
-        case SR: {
-            // The columns between the left and right margins move on the
-            // region's rows, with the cursor inside all four margins; it
-            // stays.
-            int32 r = 0, c = 0;
-            term.GetCursor(&r, &c);
-            const Region region = scrollRegion(term);
-            if (region.hasRow(r) && region.hasColumn(c))
-                shift_columns(r, region.left, countRule(cmd), row->sequence == SR);
-            break;
-        }
-        case DECIC:
-        case DECDC: {
-            int32 r = 0, c = 0;
-            term.GetCursor(&r, &c);
-            shift_columns(r, c, countRule(cmd), row->sequence == DECIC);
-            break;
-        }
-        case DECFRA: fill_rectangle(cmd); break;
-        case DECERA: erase_rectangle(cmd, false); break;
-        case DECSERA: erase_rectangle(cmd, true); break;
-        case DECCRA: copy_rectangle(cmd); break;
-        case SGR: doSGRPen(cmd); break;
-        case DECRQM: doDECRQM(cmd); break;
+            return;
+        case SCORC: restore_cursor(); return;
+        case DECSCUSR: set_cursor_style(cmd); return;
+        case DECSCA: protect(cmd); return;
+        case DECSTR: soft_reset(); return;
+        case SL: scroll_columns(countRule(cmd), false); return;
+        case SR: scroll_columns(countRule(cmd), true); return;
+        case DECIC: shift_columns_at_cursor(countRule(cmd), true); return;
+        case DECDC: shift_columns_at_cursor(countRule(cmd), false); return;
+        case DECFRA: fill_rectangle(cmd); return;
+        case DECERA: erase_rectangle(cmd, false); return;
+        case DECSERA: erase_rectangle(cmd, true); return;
+        case DECCRA: copy_rectangle(cmd); return;
+        case SGR: doSGRPen(cmd); return;
+        case DECRQM: doDECRQM(cmd); return;
+        case SHARED: sequence_plain(*this, cmd); return;
+        case IGNORED: return;
     }
-    return true;
+}
+
+void TavVT200::sequence_xterm(TavVT200& emulator, Command& cmd)
+{
+    emulator.doXTermCSI(cmd);
+}
+
+void TavVT200::set_cursor_style(const Command& cmd)
+{
+    if (value(cmd, 0) >= 0 && value(cmd, 0) <= 6) {
+        // Kept for DECRQSS, which reports it.
+        cursor_style = value(cmd, 0);
+        if (extension != nullptr)
+            extension->SetCursorStyle(cursor_style);
+    }
+}
+
+void TavVT200::protect(const Command& cmd)
+{
+    // 1 protects the text that follows; 0, 2 and none unprotect it.
+    const uint32 before = pen.attributes;
+    if (value(cmd, 0) == 1)
+        pen.attributes |= TavPen::PROTECTED;
+    else if (value(cmd, 0) == 0 || value(cmd, 0) == 2)
+        pen.attributes &= ~uint32(TavPen::PROTECTED);
+    protection_armed = true;
+    protection_guarded = false;
+    if (pen.attributes != before)
+        apply_pen();
+}
+
+void TavVT200::shift_columns_at_cursor(int64 n, bool insert)
+{
+    int32 r = 0, c = 0;
+    terminal->GetCursor(&r, &c);
+    shift_columns(r, c, n, insert);
+}
+
+void TavVT200::scroll_columns(int64 n, bool right)
+{
+    // The columns between the left and right margins move on the region's
+    // rows, with the cursor inside all four margins; it stays.
+    int32 r = 0, c = 0;
+    terminal->GetCursor(&r, &c);
+    const Region region = scrollRegion(*terminal);
+    if (region.hasRow(r) && region.hasColumn(c))
+        shift_columns(r, region.left, n, right);
 }
 
 namespace {

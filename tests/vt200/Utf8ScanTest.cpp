@@ -3,13 +3,17 @@
 // continuation byte, wherever the pair stands in the sixteen bytes and
 // wherever the text ends (at every offset, with the block ending there or
 // holding more bytes after it), and on random text of every kind of byte.
-// Without SSE2 both are the one rule and the test still holds.
+// Without SSE2 both are the one rule and the test still holds. The one
+// pass over a run of text in ground state, which finds the run's end and
+// its form together, gives the answers of the two scans it stands for.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "vt200/ByteScan.h"
+#include "vt200/TavVT200.h"
 #include "vt200/Utf8.h"
 
 namespace {
@@ -135,6 +139,66 @@ TEST(Utf8Scan, RandomText)
         const size_t before = testing::Test::HasFailure();
         for (size_t from = 0; from < 4 && from < bytes.size(); from++)
             expectSameEndsFrom(bytes, from);
+        if (testing::Test::HasFailure() != before)
+            return;
+    }
+}
+
+// The run from every start in `bytes` (the block), with and without the
+// guess at lead bytes: its end is the next special, its clean end that of
+// clean_end up to there.
+void expectSameRuns(const std::vector<uchar>& bytes)
+{
+    const ByteClasses& classes = TavVT200::xterm_byte_classes;
+    const uchar* begin = bytes.data();
+    const uchar* end = begin + bytes.size();
+    for (const uchar* p = begin; p != end; p++) {
+        const uchar* q = Utf8Scan::find(classes, BYTE_SPECIAL, begin, p, end);
+        const uchar* clean = utf8::clean_end(p, q, end);
+        Utf8Scan::Counts counts{0, 0};
+        const Utf8Scan::Run guessed = Utf8Scan::run<false>(classes, begin, p, end, counts);
+        const Utf8Scan::Run mixed = Utf8Scan::run<true>(classes, begin, p, end, counts);
+        if (guessed.end != q || guessed.clean != clean || mixed.end != q || mixed.clean != clean) {
+            std::string hex;
+            for (const uchar* b = p; b != end; b++) {
+                char two[4];
+                snprintf(two, sizeof two, "%02x ", *b);
+                hex += two;
+            }
+            ADD_FAILURE() << "text " << hex << ": run ends at " << (guessed.end - p) << " and " << (mixed.end - p)
+                          << ", clean to " << (guessed.clean - p) << " and " << (mixed.clean - p)
+                          << "; the scans end at " << (q - p) << ", clean to " << (clean - p);
+            return;
+        }
+    }
+}
+
+TEST(Utf8Scan, RunsEndAndCheckAsTheTwoScans)
+{
+    // Characters of every kind, good and bad, with the specials, CR and the
+    // other controls among them, so that a run ends at every lane, a
+    // character reaches into a special, and the block ends inside a
+    // character; each block from every start.
+    std::mt19937 random(7);
+    const std::vector<std::vector<uchar>> pieces = {
+        {'a'}, {'b', 'c', 'd', 'e', 'f', 'g'}, {0xc3, 0xa9}, {0xc2, 0xa0}, {0xc2, 0x85}, {0xc1, 0xbf},
+        {0xe6, 0x97, 0xa5}, {0xe0, 0xa0, 0x80}, {0xe0, 0x9f, 0xbf}, {0xed, 0x9f, 0xbf}, {0xed, 0xa0, 0x80},
+        {0xef, 0xb8, 0x8f}, {0xef, 0xbf, 0xbd}, {0xef, 0xbf, 0xbe}, {0xf0, 0x9f, 0x98, 0x80},
+        {0xf0, 0x8f, 0xbf, 0xbf}, {0xf4, 0x8f, 0xbf, 0xbf}, {0xf4, 0x90, 0x80, 0x80}, {0xf5, 0x80, 0x80, 0x80},
+        {0x80}, {0xfe}, {0xe4, 0xb8}, {'\r'}, {'\n'}, {0x1b}, {0x07}, {0x00}, {0x7f}, {0x18},
+    };
+    // Mostly clean text, as programs send it: ASCII, Latin, CJK, a
+    // variation selector, an emoji and CR.
+    const size_t clean[] = {0, 1, 2, 6, 11, 14, 22};
+    for (int round = 0; round < 1500; round++) {
+        std::vector<uchar> bytes;
+        const size_t want = 1 + random() % 90;
+        while (bytes.size() < want) {
+            const size_t pick = random() % 4 == 0 ? random() % pieces.size() : clean[random() % 7];
+            bytes.insert(bytes.end(), pieces[pick].begin(), pieces[pick].end());
+        }
+        const size_t before = testing::Test::HasFailure();
+        expectSameRuns(bytes);
         if (testing::Test::HasFailure() != before)
             return;
     }
