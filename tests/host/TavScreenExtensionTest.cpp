@@ -382,7 +382,7 @@ TEST(TavScreenLinks, AFullTableWritesTextWithoutALink)
 TEST(TavScreenHost, WhatTheHostIsToldAndTells)
 {
     TavScreen s(2, 4);
-    EXPECT_EQ(s.ExtensionVersion(), 1);
+    EXPECT_EQ(s.ExtensionVersion(), 2);
     EXPECT_EQ(s.ExtensionFlags(), 0u);
     s.SetExtensionFlags(TavTerminalExtension::ALLOW_CLIPBOARD_WRITE);
     EXPECT_EQ(s.ExtensionFlags(), uint32(TavTerminalExtension::ALLOW_CLIPBOARD_WRITE));

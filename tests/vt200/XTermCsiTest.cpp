@@ -473,7 +473,7 @@ TEST(XTermCsi, HardResetReturnsTheProfilesState)
     tavtest::RecordingTerminal term;
     {
         tavtest::VT200Probe made(term, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, &term);
-        EXPECT_EQ(term.calls(), "UseExtension(1)\n");
+        EXPECT_EQ(term.calls(), "UseExtension(2)\n");
         EXPECT_FALSE(made.saved_cursors[0].saved);
     }
 }
