@@ -1,6 +1,9 @@
 #include "host/CellGrid.h"
 
+#include <cstdint>
 #include <cstring>
+
+#include <sys/mman.h>
 
 #include "host/CellStore.h"
 
@@ -110,11 +113,38 @@ void CellGrid::rebuild(int32 newRows, int32 newCols, int32 newLimit, int32 first
         history.Release(newLimit);
 }
 
+namespace {
+
+// The history's rows are written in the order its ring hands their blocks
+// out, a new place in megabytes of cells at every line feed. In pages of
+// 4 KiB that is a new page every few lines, whose translation the processor
+// must look up before it can fetch, or prefetch, the cells; in the large
+// pages that the system gives where asked, a lookup covers 2 MiB.
+void adviseLargePages(void* start, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    const uintptr_t large = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + large - 1) & ~(large - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(large - 1);
+    // Only advice: where the system has no large pages to give, the small
+    // ones serve as before.
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+}  // namespace
+
 void CellGrid::reserveHistory()
 {
     const uint32 limit = uint32(history.Limit());
     const size_t screenCells = size_t(blocks) * size_t(stride);
-    std::unique_ptr<TavCell[]> grown(new TavCell[(size_t(blocks) + limit) * size_t(stride)]);
+    const size_t allCells = (size_t(blocks) + limit) * size_t(stride);
+    std::unique_ptr<TavCell[]> grown(new TavCell[allCells]);
+    adviseLargePages(grown.get(), allCells * sizeof(TavCell));
     memcpy(static_cast<void*>(grown.get()), cells.get(), screenCells * sizeof(TavCell));
     cells.swap(grown);
     std::unique_ptr<RowState[]> states(new RowState[size_t(blocks) + limit]());

@@ -213,6 +213,9 @@ public:
     void ScrollRect(int32 top, int32 bottom, int32 left, int32 right, int32 n, uint64 cell);
 
 private:
+    // The cells of one cache line of the processors we run on.
+    static constexpr int32 kCellsPerLine = int32(64 / sizeof(TavCell));
+
     template <typename Visit>
     void visitBlock(uint32 b, Visit visit) const
     {
@@ -275,6 +278,14 @@ inline void CellGrid::ScrollIntoHistory(uint64 cell)
     slot[rows] = fresh;
     firstSlot++;
     blankBlock(fresh, cell);
+    // The block that the next line feed brings in was last written a
+    // history ago, long out of the caches, and the text of the line after
+    // this one goes into it at once: its cells are fetched while this line
+    // is written, as far as the line just finished reached.
+    const TavCell* next = Cells(history.Upcoming());
+    const TavCell* const reach = next + std::min(rowState[slot[rows - 1]].used, cols);
+    for (; next < reach; next += kCellsPerLine)
+        __builtin_prefetch(next, 1);
 }
 
 inline void CellGrid::InsertCells(uint32 b, int32 from, int32 n, uint64 cell)

@@ -67,6 +67,15 @@ public:
             first = at + 1 == limit ? 0 : at + 1;
         return fresh;
     }
+    // The block that the next Exchange returns: the ring hands its blocks
+    // out in order, full or not.
+    uint32 Upcoming() const
+    {
+        int32 at = first + count;
+        if (at >= limit)
+            at -= limit;
+        return ring[size_t(at)];
+    }
     // The block of the row back rows from the newest: 1 the newest, Size()
     // the oldest.
     uint32 Block(int32 back) const

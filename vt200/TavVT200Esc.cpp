@@ -124,30 +124,6 @@ EscAction esc_action(uchar final, bool vt52, bool xterm256)
     return xterm256 ? esc_table[r].xterm256 : esc_table[r].ansi;
 }
 
-// The actions that place the cursor or change the screen, which ends the
-// terminal's deferred wrap as it ends the one insert mode counts on.
-bool moves_cursor(EscAction action)
-{
-    switch (action) {
-        case RESTORE:
-        case UP:
-        case DOWN:
-        case RIGHT:
-        case LEFT:
-        case INDEX:
-        case NEXT_LINE:
-        case REVERSE:
-        case HOME:
-        case ERASE_SCREEN_END:
-        case ERASE_LINE_END:
-        case VT52_ADDRESS:
-        case HARD_RESET:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 void TavVT200::doESC(Command& cmd)
@@ -167,11 +143,11 @@ void TavVT200::doESC(Command& cmd)
     }
     const EscAction action =
         cmd.inter_count > 0 ? UNKNOWN : esc_action(cmd.terminator, !modes[DECANM], xterm256());
-    // By arithmetic, INSERT_ASK being all ones: the actions come in no order
-    // a branch could learn.
-    static_assert(INSERT_ASK == -1);
-    insert_column |= -int32(moves_cursor(action));
 
+    // The actions that place the cursor or change the screen end the
+    // terminal's deferred wrap, and with it the column insert mode counts
+    // on: each such case forgets the column first, a store on a path the
+    // jump on the action takes anyway, so the other actions pay nothing.
     int32 row = 0, col = 0;
     switch (action) {
         case IGNORED:
@@ -185,6 +161,7 @@ void TavVT200::doESC(Command& cmd)
             saved_style = terminal->CurrentStyle();
             break;
         case RESTORE:
+            insert_column = INSERT_ASK;
             if (xterm256()) {
                 restore_cursor();
                 break;
@@ -202,11 +179,13 @@ void TavVT200::doESC(Command& cmd)
             doMode(DECKPAM, MODE_RESET);
             break;
         case UP:
+            insert_column = INSERT_ASK;
             terminal->GetCursor(&row, &col);
             terminal->SetCursor(row > 0 ? row - 1 : 0, col);
             break;
         case DOWN:
         {
+            insert_column = INSERT_ASK;
             int32 rows = 0;
             terminal->GetCursor(&row, &col);
             terminal->GetScreenSize(&rows, nullptr);
@@ -219,6 +198,7 @@ void TavVT200::doESC(Command& cmd)
         }
         case RIGHT:
         {
+            insert_column = INSERT_ASK;
             int32 cols = 0;
             terminal->GetCursor(&row, &col);
             terminal->GetScreenSize(nullptr, &cols);
@@ -230,12 +210,14 @@ void TavVT200::doESC(Command& cmd)
             break;
         }
         case LEFT:
+            insert_column = INSERT_ASK;
             terminal->GetCursor(&row, &col);
             terminal->SetCursor(row, col > 0 ? col - 1 : 0);
             break;
         case INDEX:
         case NEXT_LINE:
         {
+            insert_column = INSERT_ASK;
             if (xterm256()) {
                 xterm_index(action == NEXT_LINE);
                 break;
@@ -252,6 +234,7 @@ void TavVT200::doESC(Command& cmd)
         }
         case REVERSE:
         {
+            insert_column = INSERT_ASK;
             if (xterm256()) {
                 xterm_reverse_index();
                 break;
@@ -272,15 +255,19 @@ void TavVT200::doESC(Command& cmd)
                 tab_stops[col] = true;
             break;
         case HOME:
+            insert_column = INSERT_ASK;
             terminal->SetCursor(0, 0);
             break;
         case ERASE_SCREEN_END:
+            insert_column = INSERT_ASK;
             terminal->EraseToScreenEnd(' ', erase_style());
             break;
         case ERASE_LINE_END:
+            insert_column = INSERT_ASK;
             terminal->EraseToLineEnd(' ', erase_style());
             break;
         case VT52_ADDRESS:
+            insert_column = INSERT_ASK;
             state = STATE_VT52_ROW;
             break;
         case IDENTIFY:
@@ -323,6 +310,7 @@ void TavVT200::doESC(Command& cmd)
             state = STATE_GROUND;
             break;
         case HARD_RESET:
+            insert_column = INSERT_ASK;
             if (state != STATE_GROUND)
                 command.init();
             state = STATE_GROUND;
