@@ -128,6 +128,8 @@ public:
     void SetReportModes(uint32) override {}
     void SetClipboard(const char*, const uchar*, size_t) override {}
     bool GetColor(int32, uint32*) const override { return false; }
+    bool WrapPending() const override { return false; }
+    void SetWrapPending(bool) override {}
 
 private:
     static int32 clamp(int32 value, int32 count) { return value < 0 ? 0 : value >= count ? count - 1 : value; }

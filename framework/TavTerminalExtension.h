@@ -35,6 +35,11 @@
 //   the right margin to the left one, and ScrollLines, ScrollRegion,
 //   InsertChars, DeleteChars and the line feed's scrolling move only the
 //   columns between the margins. GetScrollRegion reports them.
+//
+// From version 2 on, the wrap that is due after a character went into the
+// last column (or the right margin) is part of the cursor the emulator
+// saves: WrapPending tells it, and SetWrapPending(true), right after the
+// SetCursor of a restore, makes it due again (see below).
 #ifndef TAV_FRAMEWORK_TERMINAL_EXTENSION_H
 #define TAV_FRAMEWORK_TERMINAL_EXTENSION_H
 
@@ -130,7 +135,7 @@ public:
         COLOR_CURSOR = 258,      // OSC 12
     };
 
-    // The version of this header the host implements: 1.
+    // The version of this header the host implements: 1 or 2.
     virtual int32 ExtensionVersion() const = 0;
     virtual uint32 ExtensionFlags() const = 0;
     // The emulator's word that it drives this terminal with the extension
@@ -190,11 +195,27 @@ public:
     // unanswered, otherwise.
     virtual bool GetColor(int32 which, uint32* rgb) const = 0;
 
+    // Version 2.
+
+    // Whether a wrap is due: the last character written went into the last
+    // column, or into the right margin with the cursor within the margins,
+    // with autowrap on, and nothing has moved the cursor or ended the wrap
+    // since. DECSC (ESC 7, CSI s, 1048, 1049) saves this with the cursor.
+    virtual bool WrapPending() const = 0;
+    // DECRC: the cursor was just put back (SetCursor) where it was saved
+    // with a wrap due, and the wrap is due again, as xterm restores it even
+    // after the screen changed. The terminal takes it only where a wrap can
+    // be due, with the cursor on the last column or, within left and right
+    // margins, on the right margin (which origin mode may have clamped it
+    // to); elsewhere it does nothing. false ends a due wrap, as SetCursor
+    // already has.
+    virtual void SetWrapPending(bool pending) = 0;
+
 protected:
     ~TavTerminalExtension() = default;
 };
 
 // The version of TavTerminalExtension that this header describes.
-#define TAV_TERMINAL_EXTENSION_VERSION 1
+#define TAV_TERMINAL_EXTENSION_VERSION 2
 
 #endif

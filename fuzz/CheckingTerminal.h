@@ -134,6 +134,7 @@ public:
     uint32 extensionFlags = 0;
     int32 inUse = 0;
     mutable ToldColors told;  // GetColor, a query, records what it was told
+    mutable bool wrapTold = false;  // WrapPending has said a wrap was due
     // Text goes to the screen as UTF-8 (the xterm-256color profile).
     bool utf8Text = false;
 
@@ -473,7 +474,12 @@ public:
     {
         if (!offered())
             violation("UseExtension(" + std::to_string(version) + ") on a terminal that offers no extension");
-        if (version < 0 || version > TAV_TERMINAL_EXTENSION_VERSION)
+        int32 offeredVersion = 0;
+        if (offered()) {
+            HeapPause p;
+            offeredVersion = innerExtension->ExtensionVersion();
+        }
+        if (version < 0 || version > TAV_TERMINAL_EXTENSION_VERSION || version > offeredVersion)
             violation("UseExtension(" + std::to_string(version) + ") of a version the terminal does not offer");
         inUse = version;
         note("UseExtension", version);
@@ -628,6 +634,29 @@ public:
         note("GetColor", which, known, value);
         return known;
     }
+    // Version 2. A wrap is made due again only where one was: the emulator
+    // restores what WrapPending told it.
+    bool WrapPending() const override
+    {
+        extensionCall("WrapPending", 2);
+        bool pending;
+        {
+            HeapPause p;
+            pending = innerExtension->WrapPending();
+        }
+        wrapTold = wrapTold || pending;
+        note("WrapPending", pending);
+        return pending;
+    }
+    void SetWrapPending(bool pending) override
+    {
+        extensionCall("SetWrapPending", 2);
+        if (pending && !wrapTold)
+            violation("SetWrapPending(true) although the terminal never said a wrap was due");
+        note("SetWrapPending", pending);
+        HeapPause p;
+        innerExtension->SetWrapPending(pending);
+    }
 
     // The text written, every call of it together, while keepText is on.
     bool keepText = false;
@@ -641,10 +670,14 @@ private:
         return buf;
     }
     // The extension's operations are for an emulator that said it uses it.
-    void extensionCall(const char* name) const
+    // An operation of the extension, added in the given version.
+    void extensionCall(const char* name, int32 version = 1) const
     {
         if (inUse == 0)
             violation(std::string(name) + " while the emulator does not use the extension");
+        else if (inUse < version)
+            violation(std::string(name) + " while the emulator uses version " + std::to_string(inUse) +
+                      " of the extension");
     }
     // With the extension in use the pen is set with SetPen alone.
     void basePen(const char* name) const

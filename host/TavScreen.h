@@ -73,7 +73,6 @@ public:
     int32 Columns() const { return grid.Columns(); }
     int32 CursorRow() const { return cursorRow; }
     int32 CursorColumn() const { return cursorCol; }
-    bool WrapPending() const { return guard.wrapPending; }
     // The cells of a row. Its blanks not yet stored are stored first, so
     // that reading a row is not safe at the same time as reading another.
     const TavCell* Row(int32 row) const { return grid.Row(row); }
@@ -242,6 +241,9 @@ public:
     void SetReportModes(uint32 modes) override { reportModes = modes; }
     void SetClipboard(const char* selections, const uchar* data, size_t len) override;
     bool GetColor(int32 which, uint32* rgb) const override;
+    // Version 2: the due wrap, saved and restored with the cursor.
+    bool WrapPending() const override { return guard.wrapPending; }
+    void SetWrapPending(bool pending) override;
 
 private:
     static int32 baseColor(TavColor color)

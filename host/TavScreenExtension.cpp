@@ -42,6 +42,14 @@ void TavScreen::SelectAlternateScreen(bool toAlternate, bool clear)
     updateFlags();
 }
 
+// A wrap can be due only with the cursor where text stops: the last column,
+// or the right margin while the cursor is within the margins. With autowrap
+// off the next character ends it and takes the last cell, as ever.
+void TavScreen::SetWrapPending(bool pending)
+{
+    guard.wrapPending = pending && cursorCol == lineEnd() - 1;
+}
+
 // Margins of at least two columns are taken, the right one moved onto the
 // screen; the others are refused, as xterm refuses them.
 void TavScreen::SetHorizontalMargins(int32 left, int32 right)

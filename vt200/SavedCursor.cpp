@@ -1,5 +1,5 @@
-// DECSC and DECRC (also ESC 7 and 8, CSI s and u, and mode 1048) in the
-// xterm-256color profile: the saved cursor of the screen in use.
+// DECSC and DECRC (also ESC 7 and 8, CSI s and u, and modes 1048 and 1049)
+// in the xterm-256color profile: the saved cursor of the screen in use.
 #include "vt200/ScreenRegion.h"
 #include "vt200/TavVT200.h"
 
@@ -7,6 +7,7 @@ void TavVT200::save_cursor()
 {
     SavedCursor& sc = saved_cursor();
     terminal->GetCursor(&sc.row, &sc.col);
+    sc.wrap_pending = extension_version >= 2 && extension->WrapPending();
     sc.pen = pen;
     sc.charsets = charsets;
     sc.origin = modes[DECOM];
@@ -43,4 +44,9 @@ void TavVT200::restore_cursor()
             col = region.right;
     }
     terminal->SetCursor(row, col);
+    // xterm restores a saved due wrap as it was, whatever the screen did
+    // since; the terminal takes it where the cursor stands on the right
+    // margin or the last column, as a wrap can be due only there.
+    if (sc.wrap_pending && extension_version >= 2)
+        extension->SetWrapPending(true);
 }

@@ -1,5 +1,7 @@
 #include "vt200/TavVT200.h"
 
+#include <algorithm>
+
 // Nonzero exactly for the bytes of special_chars, so that the table is
 // complete before any emulator exists (the constructor only checks it).
 uchar TavVT200::char_flags[256] = {
@@ -62,6 +64,7 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
       last_written(0),
       profile(profile == PROFILE_XTERM256 ? PROFILE_XTERM256 : PROFILE_VT),
       extension(extension),
+      extension_version(0),
       pen(),
       charsets(),
       last_graphic(),
@@ -81,8 +84,17 @@ TavVT200::TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, T
             char_flags[c] = 1;
     }
     // Take over the modes the terminal already shows instead of resetting it.
-    if (this->extension != nullptr)
-        this->extension->UseExtension(TAV_TERMINAL_EXTENSION_VERSION);
+    // A host built with an older header is driven by its version's rules,
+    // and one that reports no version through the base operations only.
+    if (this->extension != nullptr) {
+        extension_version = std::min(this->extension->ExtensionVersion(), int32(TAV_TERMINAL_EXTENSION_VERSION));
+        if (extension_version >= 1) {
+            this->extension->UseExtension(extension_version);
+        } else {
+            this->extension = nullptr;
+            extension_version = 0;
+        }
+    }
     do_reset(true, false);
 }
 
@@ -99,6 +111,7 @@ void TavVT200::AttachTerminal(TavTerminalInterface& terminal)
     if (extension != nullptr && static_cast<TavTerminalInterface*>(extension) != &terminal) {
         extension->UseExtension(0);
         extension = nullptr;
+        extension_version = 0;
     }
     TavEmulator::AttachTerminal(terminal);
     // The new terminal's cursor is its own.

@@ -196,7 +196,7 @@ public:
 
     TavVT200(TavTerminalInterface& terminal, int32 level);
     // An emulator of a profile; with the host's extension (which is the
-    // terminal too) when extension is not null.
+    // terminal too) when extension is not null and reports a version of it.
     TavVT200(TavTerminalInterface& terminal, int32 level, int32 profile, TavTerminalExtension* extension);
     ~TavVT200() override;
 
@@ -382,6 +382,9 @@ protected:
     // The terminal's extension, the same object as `terminal`; null when the
     // host offers none or the emulator was attached to another terminal.
     TavTerminalExtension* extension;
+    // The version of the extension in use (UseExtension): the lower of this
+    // header's and the terminal's; 0 without the extension.
+    int32 extension_version;
     // The style an erase passes: the terminal's own without the extension;
     // with it none, since its blanks take only the pen's background.
     uint32 erase_style() const { return extension != nullptr ? 0 : terminal->CurrentStyle(); }
@@ -413,14 +416,16 @@ protected:
     //
     // What DECSC saves, as xterm saves it: the position, the pen with its
     // colours and protection, the character sets and origin mode; not the
-    // modes such as autowrap or insertion. xterm also saves the pending wrap
-    // at the right margin, which the terminal interface does not show.
+    // modes such as autowrap or insertion. xterm also saves the wrap due at
+    // the right margin, which only a terminal with version 2 of the extension
+    // tells and takes back.
     struct SavedCursor {
         int32 row;
         int32 col;
         TavPen pen;
         CharsetState charsets;
         bool origin;
+        bool wrap_pending;
         // Nothing saved yet: a restore goes home and resets the character sets.
         bool saved;
     };

@@ -35,14 +35,13 @@ TavEmulatorInterface* DoAllocEmulator(const char* name, TavTerminalInterface& te
     return new (std::nothrow) TavVT200(terminal, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, nullptr);
 }
 
-// A terminal that reports no version of the extension is driven through the
-// base operations only.
+// The emulator asks the terminal which version of the extension it offers,
+// and drives one that reports none through the base operations only.
 TavEmulatorInterface* DoAllocExtended(const char* name, TavTerminalExtension& terminal)
 {
     if (!known(name))
         return nullptr;
-    TavTerminalExtension* extension = terminal.ExtensionVersion() >= 1 ? &terminal : nullptr;
-    return new (std::nothrow) TavVT200(terminal, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, extension);
+    return new (std::nothrow) TavVT200(terminal, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, &terminal);
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ const ScreenCase screen_cases[] = {
     {"xterm_guarded_el_ends_due_wrap", "XTERM-256COLOR", {"\x1bV\x1bW0123456789\x1b[KX"}, "012345678X\n\n\n\ncursor 0 9\n"},
     {"xterm_decsera_keeps_due_wrap", "XTERM-256COLOR", {"\x1b[0\"q0123456789\x1b[1;1;1;3${X"}, "   3456789\nX\n\n\ncursor 1 1\n"},
     {"vt220_el_keeps_due_wrap", "DEC-VT220", {"0123456789\x1b[KX"}, "012345678\nX\n\n\ncursor 1 1\n"},
+    // xterm saves the due wrap with the cursor, and its restore makes it due
+    // again; the 8-bit types save none.
+    {"xterm_decsc_saves_due_wrap", "XTERM-256COLOR", {"0123456789\0337\r\n\0338X"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_scosc_saves_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[s\x1b[3;3H\x1b[uX"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_1048_saves_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[?1048h\x1b[3;3H\x1b[?1048lX"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_1049_saves_due_wrap", "XTERM-256COLOR", {"0123456789\x1b[?1049hxy\x1b[?1049lX"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_decrc_due_wrap_after_erase", "XTERM-256COLOR", {"0123456789\0337\x1b[2J\x1b[3;3Hz\0338X"}, "\nX\n  z\n\ncursor 1 1\n"},
+    {"xterm_decrc_due_wrap_at_new_margin", "XTERM-256COLOR", {"\x1b[?6h0123456789\0337\x1b[?69h\x1b[1;5s\0338X"}, "0123456789\nX\n\n\ncursor 1 1\n"},
+    {"xterm_decrc_due_wrap_beyond_margins", "XTERM-256COLOR", {"0123456789\0337\x1b[?69h\x1b[2;6s\0338X"}, "0123456789\n X\n\n\ncursor 1 2\n"},
+    {"xterm_decrc_without_due_wrap", "XTERM-256COLOR", {"012345678\0337\x1b[1;10Hj\0338X"}, "012345678X\n\n\n\ncursor 0 9\n"},
+    {"vt220_decsc_saves_no_wrap", "DEC-VT220", {"0123456789\0337\r\n\0338X"}, "012345678X\n\n\n\ncursor 0 9\n"},
     // Cursor addressing is kept on the screen.
     {"cup", "XTERM", {"\x1b[2;3HX"}, "\n  X\n\n\ncursor 1 3\n"},
     {"cup_clamped", "XTERM", {"\x1b[99;99HX\x1b[0;0HY"}, "Y\n\n\n         X\ncursor 0 1\n"},

@@ -304,6 +304,50 @@ TEST(TavScreenMargins, TextAndEditsStayBetweenTheMargins)
     EXPECT_EQ(right, 7);
 }
 
+// A restored wrap is taken only where text stops, so that the next
+// character wraps from there: the last column, or the right margin while
+// the cursor is within the margins; a cursor off the margins wraps to the
+// left one as a due wrap there always does. Each case writes X after.
+TEST(TavScreenWrap, ARestoredWrapIsDueOnlyWhereTextStops)
+{
+    const struct {
+        const char* what;
+        int32 left, right;  // the margins (DECSLRM), 0 and 9 none
+        int32 col;
+        bool pending;
+        bool due;
+        const char* text;  // the first two rows after the X
+    } cases[] = {
+        {"last column", 0, 9, 9, true, true, "abcdefghij\nX"},
+        {"short of it", 0, 9, 5, true, false, "abcdeXghij\n"},
+        {"not due", 0, 9, 9, false, false, "abcdefghiX\n"},
+        {"right margin", 2, 6, 6, true, true, "abcdefghij\n  X"},
+        {"last column beyond the margins", 2, 6, 9, true, true, "abcdefghij\n  X"},
+        {"between the right margin and the last column", 2, 6, 7, true, false, "abcdefgXij\n"},
+        {"within the margins", 2, 6, 5, true, false, "abcdeXghij\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TavScreen s(3, 10);
+        s.UseExtension(2);
+        write(s, "abcdefghij");
+        s.SetHorizontalMargins(c.left, c.right);
+        s.SetCursor(0, c.col);
+        s.SetWrapPending(c.pending);
+        EXPECT_EQ(s.WrapPending(), c.due);
+        write(s, "X");
+        EXPECT_EQ(FormatText(s).substr(0, std::string(c.text).size() + 1), std::string(c.text) + "\n");
+    }
+    // false ends a due wrap.
+    TavScreen s(2, 4);
+    write(s, "abcd");
+    ASSERT_TRUE(s.WrapPending());
+    s.SetWrapPending(false);
+    EXPECT_FALSE(s.WrapPending());
+    write(s, "X");
+    EXPECT_EQ(FormatText(s), "abcX\n\ncursor 0 3\n");
+}
+
 TEST(TavScreenRect, FillEraseAndCopy)
 {
     struct Case {
@@ -382,7 +426,7 @@ TEST(TavScreenLinks, AFullTableWritesTextWithoutALink)
 TEST(TavScreenHost, WhatTheHostIsToldAndTells)
 {
     TavScreen s(2, 4);
-    EXPECT_EQ(s.ExtensionVersion(), 1);
+    EXPECT_EQ(s.ExtensionVersion(), 2);
     EXPECT_EQ(s.ExtensionFlags(), 0u);
     s.SetExtensionFlags(TavTerminalExtension::ALLOW_CLIPBOARD_WRITE);
     EXPECT_EQ(s.ExtensionFlags(), uint32(TavTerminalExtension::ALLOW_CLIPBOARD_WRITE));

@@ -260,6 +260,7 @@ struct Start {
     std::optional<int32> top = {}, bottom = {}, left = {}, right = {};
     std::optional<uint16> style = {};
     std::optional<bool> origin = {};  // DECOM, set without the cursor move that CSI ? 6 h makes
+    std::optional<bool> wrap = {};    // a wrap due at the cursor, as the terminal tells it
 
     // This start over the suite's: its own values where it has them, and its
     // bytes received after the suite's.
@@ -281,6 +282,7 @@ struct Start {
         take(s.right, right);
         take(s.style, style);
         take(s.origin, origin);
+        take(s.wrap, wrap);
         return s;
     }
 
@@ -298,6 +300,7 @@ struct Start {
         t.regionLeft = left.value_or(t.regionLeft);
         t.regionRight = right.value_or(t.regionRight);
         t.style = style.value_or(t.style);
+        t.wrapPending = wrap.value_or(t.wrapPending);
         if (origin)
             d.emu().modes[TavVT200::DECOM] = *origin;
         d.clear();
@@ -353,6 +356,8 @@ inline std::string describe(const SequenceCase& c)
     add("style", s.style);
     if (s.origin)
         text += *s.origin ? ", origin mode" : ", no origin mode";
+    if (s.wrap)
+        text += *s.wrap ? ", a wrap due" : ", no wrap due";
     return text;
 }
 

@@ -50,12 +50,12 @@ TEST(XTermAddon, TellsTheTerminalWhileItUsesTheExtension)
     RecordingTerminal term, other;
     std::unique_ptr<TavEmulatorInterface> e(xterm.alloc_extended("XTERM-256COLOR", term));
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(term.inUse, 1);
+    EXPECT_EQ(term.inUse, 2);
     EXPECT_STREQ(e->EmulationType()->name, "XTERM-256COLOR");
     // Attached again to the same terminal it keeps the extension; to another,
     // which may offer none, it drops it and says so to the first.
     e->AttachTerminal(term);
-    EXPECT_EQ(term.inUse, 1);
+    EXPECT_EQ(term.inUse, 2);
     e->AttachTerminal(other);
     EXPECT_EQ(term.inUse, 0);
     EXPECT_EQ(other.calls().find("UseExtension"), std::string::npos);

@@ -351,6 +351,51 @@ const SequenceCase saved_cursor_cases[] = {
 // clang-format on
 INSTANTIATE_TEST_SUITE_P(SavedCursor, XTermCsiCase, testing::ValuesIn(saved_cursor_cases), tavtest::caseName);
 
+// The wrap due after a character went into the last column is saved with
+// the cursor by every save (ESC 7, CSI s, 1048, 1049) and made due again by
+// the restore, after the SetCursor that would end it, as xterm does; only a
+// terminal of the extension's second version is asked and told. Each case
+// starts at the last column.
+const tavtest::Start due = {.col = 79, .wrap = true};
+// clang-format off
+const SequenceCase saved_wrap_cases[] = {
+    {.label = "ESC 7 and 8", .level = X, .bytes = "\e7\e[H\e8", .calls = "SetCursor(0,0)\nSetCursor(10,79)\nSetWrapPending(true)\n", .start = due},
+    {.label = "CSI s and u", .level = X, .bytes = "\e[s\e[H\e[u", .calls = "SetCursor(0,0)\nSetCursor(10,79)\nSetWrapPending(true)\n", .start = due},
+    {.label = "1048", .level = X, .bytes = "\e[?1048h\e[H\e[?1048l", .calls = "SetCursor(0,0)\nSetCursor(10,79)\nSetWrapPending(true)\n", .start = due},
+    {.label = "1049", .level = X, .bytes = "\e[?1049h\e[H\e[?1049l", .calls = "SelectAlternateScreen(true,true)\nSetCursor(0,0)\nSelectAlternateScreen(false,false)\nSetCursor(10,79)\nSetWrapPending(true)\n", .start = due},
+    {.label = "asked at the save", .level = X, .bytes = "\e7\e8", .calls = "GetCursor()\nWrapPending()\nSetCursor(10,79)\nSetWrapPending(true)\n", .start = due, .queries = true},
+    {.label = "none due none made", .level = X, .bytes = "\e7\e[H\e8", .calls = "SetCursor(0,0)\nSetCursor(10,79)\n", .start = {.col = 79}},
+    // The wrap comes back though the screen ended it since.
+    {.label = "after an erase", .level = X, .bytes = "\e7\e[2J\e8", .calls = "EraseToScreenStart(' ',0)\nEraseToScreenEnd(' ',0)\nSetCursor(10,79)\nSetWrapPending(true)\n", .start = due},
+    // A later save without a wrap due replaces the one with it.
+    {.label = "saved again without", .level = X, .bytes = "\e7\e[H\e7\e8", .calls = "SetCursor(0,0)\nSetCursor(0,0)\n", .start = due},
+    // In origin mode the cursor comes back onto the right margin set since,
+    // and the wrap is due there, as in xterm.
+    {.label = "within margins set since", .level = X, .bytes = "\e7\e[?69h\e[1;40s\e8", .calls = "SetHorizontalMargins(0,39)\nSetCursor(0,0)\nSetCursor(10,39)\nSetWrapPending(true)\n", .start = {.col = 79, .origin = true, .wrap = true}},
+    // Resets forget the saved cursor, and each screen has its own.
+    {.label = "after DECSTR", .level = X, .bytes = "\e7\e[!p\e8", .calls = "SetModeFlags(0x0)\nSetLinefeedString(\"\\n\")\nSetEnterString(\"\\r\")\nSetHorizontalMargins(0,79)\nSetScrollRegion(0,23)\nSetCursor(0,0)\n", .start = due},
+    {.label = "on the other screen", .level = X, .bytes = "\e7\e[?47h\e8", .calls = "SelectAlternateScreen(true,false)\nSetCursor(0,0)\n", .start = due},
+    // Without the extension the terminal is neither asked nor told.
+    {.label = "without the extension", .level = B, .bytes = "\e7\e8", .calls = "GetCursor()\nSetCursor(10,79)\n", .start = due, .queries = true},
+};
+// clang-format on
+INSTANTIATE_TEST_SUITE_P(SavedWrap, XTermCsiCase, testing::ValuesIn(saved_wrap_cases), tavtest::caseName);
+
+// A terminal of the extension's first version gets none of the second's
+// operations: the restore leaves the wrap as the SetCursor left it.
+TEST(XTermCsi, SavedWrapNotOnAFirstVersionTerminal)
+{
+    VT200Driver d(X, [](tavtest::RecordingTerminal& t) { t.extensionVersion = 1; });
+    EXPECT_EQ(d.term.inUse, 1);
+    for (const char* bytes : {"\e7\e[H\e8", "\e[s\e[H\e[u", "\e[?1048h\e[H\e[?1048l", "\e[?1049h\e[H\e[?1049l"}) {
+        SCOPED_TRACE(tavtest::escapeBytes(bytes));
+        d.term.cursorCol = 79;
+        d.term.wrapPending = true;
+        const std::string calls = d.runAll(bytes);
+        EXPECT_EQ(calls.find("WrapPending"), std::string::npos) << calls;
+    }
+}
+
 TEST(XTermCsi, SavedCursorKeepsModesAndCharacterSetsAsXtermDoes)
 {
     VT200Driver d(X);
@@ -473,7 +518,7 @@ TEST(XTermCsi, HardResetReturnsTheProfilesState)
     tavtest::RecordingTerminal term;
     {
         tavtest::VT200Probe made(term, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, &term);
-        EXPECT_EQ(term.calls(), "UseExtension(1)\n");
+        EXPECT_EQ(term.calls(), "UseExtension(2)\n");
         EXPECT_FALSE(made.saved_cursors[0].saved);
     }
 }

@@ -274,7 +274,7 @@ TEST(XTermModes, InitialValues)
     // Made, the emulator tells the terminal nothing.
     tavtest::RecordingTerminal term;
     tavtest::VT200Probe emu(term, TavVT200::LEVEL_XTERM, TavVT200::PROFILE_XTERM256, &term);
-    EXPECT_EQ(term.calls(), "UseExtension(1)\n");
+    EXPECT_EQ(term.calls(), "UseExtension(2)\n");
 }
 
 }  // namespace

@@ -115,6 +115,8 @@ public:
     void SetReportModes(uint32) override {}
     void SetClipboard(const char*, const uchar*, size_t) override {}
     bool GetColor(int32 which, uint32* rgb) const override { *rgb = 0; return which == COLOR_FOREGROUND; }
+    bool WrapPending() const override { return false; }
+    void SetWrapPending(bool) override {}
     TavPen last = {};
 };
 int checkExtended(const EmulatorAddon* addon)
@@ -199,7 +201,7 @@ int main()
     BMessage message(B_KEY_DOWN);
     message.AddInt32("extension", TAV_TERMINAL_EXTENSION_VERSION);
     int32 version = 0;
-    if (message.FindInt32("extension", &version) != B_OK || version != 1)
+    if (message.FindInt32("extension", &version) != B_OK || version != 2)
         return 1;
     if (strcmp(XTERM_ADDON, XTERM_TARGET_FILE) != 0) {
         fprintf(stderr, "%s is not %s\n", XTERM_ADDON, XTERM_TARGET_FILE);

@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             const EmulatorAddonExtended* record = reinterpret_cast<const EmulatorAddonExtended*>(addon);
             tavtest::RecordingTerminal host;
             emu = record->alloc_extended(name, host);
-            check(emu != nullptr && host.inUse == 1, std::string("an emulator for ") + name + " with the extension");
+            check(emu != nullptr && host.inUse == TAV_TERMINAL_EXTENSION_VERSION, std::string("an emulator for ") + name + " with the extension");
             if (emu == nullptr)
                 continue;
             emu->EmulateToTTY(request, sizeof request - 1);

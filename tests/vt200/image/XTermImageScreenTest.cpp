@@ -60,7 +60,7 @@ TEST_F(XTermImageScreen, CellsTakeWhatTheExtensionCarries)
     TavScreen screen(3, 12);
     std::unique_ptr<TavEmulatorInterface> emu(record->alloc_extended(type_name, screen));
     ASSERT_NE(emu, nullptr);
-    EXPECT_EQ(screen.ExtensionInUse(), 1);
+    EXPECT_EQ(screen.ExtensionInUse(), 2);
 
     receive(*emu, wide_colour_link);
     EXPECT_EQ(screen.CursorColumn(), 6);

@@ -41,6 +41,7 @@ const char* const extension_operations[] = {
     "ExtensionVersion(",     "ExtensionFlags(", "UseExtension(",   "SetPen(",       "SelectAlternateScreen(",
     "SetHorizontalMargins(", "FillRect(",       "EraseRect(",      "CopyRect(",     "EraseHistory(",
     "SetHyperlink(",         "SetCursorStyle(", "SetReportModes(", "SetClipboard(", "GetColor(",
+    "WrapPending(",          "SetWrapPending(",
 };
 
 bool logs(const std::string& log, const std::string& call)
@@ -220,7 +221,7 @@ TEST_F(XTermImage, LoadsBesideTheFirstImage)
     EXPECT_EQ(a.sent, "\e[0n");
     EXPECT_EQ(b.sent, "\e[0n");
     EXPECT_EQ(a.inUse, 0);
-    EXPECT_EQ(b.inUse, 1);
+    EXPECT_EQ(b.inUse, 2);
     old.reset();
     dlclose(first);
     // The second image works on after the first is gone.
@@ -261,8 +262,8 @@ TEST_F(XTermImage, DrivesTheTypeWithTheExtension)
     ASSERT_NE(emu, nullptr);
     // It asks which version the terminal offers and says it uses it before
     // anything else.
-    EXPECT_EQ(term.allCalls().rfind("ExtensionVersion()\nUseExtension(1)\n", 0), 0u) << term.allCalls();
-    EXPECT_EQ(term.inUse, 1);
+    EXPECT_EQ(term.allCalls().rfind("ExtensionVersion()\nUseExtension(2)\n", 0), 0u) << term.allCalls();
+    EXPECT_EQ(term.inUse, 2);
     term.clear();
     // The same answers, keys and clicks as without it.
     EXPECT_EQ(driveAsAHost(*emu, term), baseAnswers);
@@ -289,6 +290,20 @@ TEST_F(XTermImage, DrivesTheTypeWithTheExtension)
     receive(*emu, modern_sequences);
     emu.reset();
     EXPECT_EQ(extensionCalls(old.allCalls()), "ExtensionVersion()\n");
+
+    // A terminal of the first version is driven by its rules: it is never
+    // asked about a due wrap nor told to make one due, even by a DECSC and
+    // DECRC of one.
+    RecordingTerminal first;
+    first.extensionVersion = 1;
+    first.wrapPending = true;
+    emu = withExtension(first);
+    ASSERT_NE(emu, nullptr);
+    EXPECT_EQ(first.inUse, 1);
+    receive(*emu, modern_sequences + "\e7\e[H\e8\e[s\e[u\e[?1048h\e[?1048l\e[?1049h\e[?1049l");
+    emu.reset();
+    EXPECT_FALSE(logs(first.allCalls(), "WrapPending(")) << first.allCalls();
+    EXPECT_EQ(first.allCalls().rfind("ExtensionVersion()\nUseExtension(1)\n", 0), 0u) << first.allCalls();
 }
 
 // Each of these through the image reaches the host as the extension's own
@@ -316,6 +331,7 @@ TEST_F(XTermImage, CarriesWhatTheBaseCannotSay)
         { "bracketed paste", "\e[?2004h",                     "SetReportModes(0x20)",                            0 },
         { "clipboard",       "\e]52;c;aGk=\e\\",              "SetClipboard(\"c\",\"hi\")",
                              TavTerminalExtension::ALLOW_CLIPBOARD_WRITE },
+        { "saved due wrap",  "\e7\e[H\e8",                    "SetWrapPending(true)",                            0 },
     };
     // clang-format on
     for (const Carried& c : cases) {
@@ -325,6 +341,8 @@ TEST_F(XTermImage, CarriesWhatTheBaseCannotSay)
         std::unique_ptr<TavEmulatorInterface> emu = withExtension(term);
         ASSERT_NE(emu, nullptr);
         term.clear();
+        // Each starts with a wrap due, which only a DECSC saves.
+        term.wrapPending = true;
         receive(*emu, c.bytes);
         const std::string calls = term.calls();
         const std::string operation = std::string(c.call).substr(0, std::string(c.call).find('(') + 1);
