@@ -8,7 +8,7 @@
 
 #include "host/JsonText.h"
 #include "host/Utf8.h"
-#include "host/Utf8Piece.h"
+#include "support/TavUtf8Piece.h"
 
 namespace {
 

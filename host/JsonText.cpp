@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/Utf8.h"
-#include "host/Utf8Piece.h"
+#include "support/TavUtf8Piece.h"
 
 namespace {
 

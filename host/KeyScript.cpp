@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/Utf8Piece.h"
+#include "support/TavUtf8Piece.h"
 
 namespace {
 

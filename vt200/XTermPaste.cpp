@@ -4,6 +4,9 @@
 // that a paste can neither end the bracket early nor act as a control the
 // user did not type. The text goes out through a buffer of fixed size, in
 // one SendToRemote call when it fits and in pieces of that size when not.
+#include <cstring>
+
+#include "support/TavUtf8Piece.h"
 #include "vt200/ReplyBuffer.h"
 #include "vt200/TavVT200.h"
 
@@ -44,51 +47,6 @@ struct PasteMap {
 };
 constexpr PasteMap paste_map;
 
-// Well-formed UTF-8 by lead byte: the range its second byte must lie in
-// (narrower where a wider one would be overlong, a surrogate or past
-// U+10FFFF); every later byte is a continuation byte.
-struct Utf8Lead {
-    uchar first, last;  // the lead bytes of the row
-    uint8 length;       // the bytes of the character
-    uchar low, high;    // the range of the second byte
-};
-
-// clang-format off
-constexpr Utf8Lead utf8_leads[] = {
-    //  first  last   length  low   high
-    {   0xc2,  0xdf,  2,      0x80, 0xbf },
-    {   0xe0,  0xe0,  3,      0xa0, 0xbf },
-    {   0xe1,  0xec,  3,      0x80, 0xbf },
-    {   0xed,  0xed,  3,      0x80, 0x9f },
-    {   0xee,  0xef,  3,      0x80, 0xbf },
-    {   0xf0,  0xf0,  4,      0x90, 0xbf },
-    {   0xf1,  0xf3,  4,      0x80, 0xbf },
-    {   0xf4,  0xf4,  4,      0x80, 0x8f },
-};
-// clang-format on
-
-// The bytes from p that form one well-formed character (*whole true), or
-// the longest start of one that does (at least one byte, *whole false), as
-// Unicode counts the bytes that one replacement character stands for. The
-// text ends at its NUL, which is no continuation byte.
-size_t utf8Piece(const uchar* p, bool* whole)
-{
-    *whole = false;
-    const Utf8Lead* lead = nullptr;
-    for (const Utf8Lead& row : utf8_leads)
-        if (p[0] >= row.first && p[0] <= row.last)
-            lead = &row;
-    if (lead == nullptr)
-        return 1;
-    if (p[1] < lead->low || p[1] > lead->high)
-        return 1;
-    size_t n = 2;
-    while (n < lead->length && p[n] >= 0x80 && p[n] <= 0xbf)
-        n++;
-    *whole = n == lead->length;
-    return n;
-}
-
 // Room for the closing bracket, or for the longest piece of text (a
 // character of four bytes, or the three of U+FFFD).
 using PasteBytes = ReplyBuffer<4096>;
@@ -106,7 +64,8 @@ bool TavVT200::EmuTTYPaste(BMessage* msg, const char* text)
     if (bracketed)
         out.add("\x1b[200~");
     const uchar* p = reinterpret_cast<const uchar*>(text);
-    while (*p != '\0') {
+    const uchar* const end = p + strlen(text);
+    while (p != end) {
         if (out.room() < max_piece)
             out.sendTo(*terminal);
         if (*p < 0x80) {
@@ -115,15 +74,14 @@ bool TavVT200::EmuTTYPaste(BMessage* msg, const char* text)
         }
         // Bytes that are not UTF-8 are no text; they become U+FFFD, and so
         // cannot pass for C1 controls either.
-        bool whole = false;
-        const size_t n = utf8Piece(p, &whole);
-        if (whole) {
-            for (size_t i = 0; i < n; i++)
-                out.add(p[i]);
-        } else {
+        const Utf8Piece piece = ReadUtf8Piece(p, size_t(end - p));
+        if (piece.ch == 0xfffd) {
             out.add("\xef\xbf\xbd");
+        } else {
+            for (size_t i = 0; i < piece.length; i++)
+                out.add(p[i]);
         }
-        p += n;
+        p += piece.length;
     }
     if (bracketed) {
         if (out.room() < max_piece)

@@ -1,11 +1,11 @@
 // UTF-8 read from text that may not be UTF-8, one piece at a time: a
 // well-formed character, or the longest start of one that could still
 // become one (the piece that one U+FFFD replaces, as Unicode counts them).
-// The recordings read and write it: a recording's text has to be
-// well-formed, and a character that a read cuts in two has to be told from
-// bytes that are no character at all.
-#ifndef TAV_HOST_UTF8_PIECE_H
-#define TAV_HOST_UTF8_PIECE_H
+// The host's recordings read and write it, and the emulator's pastes are
+// cleaned with it: their text has to be well-formed, and a character that a
+// read cuts in two has to be told from bytes that are no character at all.
+#ifndef TAV_SUPPORT_UTF8_PIECE_H
+#define TAV_SUPPORT_UTF8_PIECE_H
 
 #include <cstddef>
 
