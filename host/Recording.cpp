@@ -79,24 +79,28 @@ std::string RecordingReader::readError() const
     return "cannot read " + name + ": " + strerror(errno);
 }
 
+ssize_t RecordingReader::readBlock(char* block, size_t size, std::string* error)
+{
+    ssize_t n;
+    do {
+        n = read(fd, block, size);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        *error = readError();
+    else if (n == 0)
+        ended = true;
+    return n;
+}
+
 ssize_t RecordingReader::fill(std::string* error)
 {
     if (ended)
         return 0;
     char block[65536];
-    for (;;) {
-        ssize_t n = read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = readError();
-            return -1;
-        }
-        if (n == 0)
-            ended = true;
+    const ssize_t n = readBlock(block, sizeof block, error);
+    if (n > 0)
         buffer.append(block, size_t(n));
-        return n;
-    }
+    return n;
 }
 
 bool RecordingReader::Start(std::string* error)
@@ -104,16 +108,9 @@ bool RecordingReader::Start(std::string* error)
     // Bytes of a program are read a block at a time, as they always were;
     // only a file that begins as a JSON object is read on to its first line.
     char block[kBlock];
-    ssize_t n;
-    do {
-        n = read(fd, block, sizeof block);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) {
-        *error = readError();
+    const ssize_t n = readBlock(block, sizeof block, error);
+    if (n < 0)
         return false;
-    }
-    if (n == 0)
-        ended = true;
     buffer.assign(block, size_t(n));
     if (buffer.empty() || buffer[0] != '{') {
         if (mustBeCast) {
@@ -201,16 +198,10 @@ bool RecordingReader::Next(Kind* kind, std::string* bytes, int32* rows, int32* c
             return true;
         }
         char block[kBlock];
-        ssize_t n;
-        do {
-            n = read(fd, block, sizeof block);
-        } while (n < 0 && errno == EINTR);
-        if (n < 0) {
-            *error = readError();
+        const ssize_t n = readBlock(block, sizeof block, error);
+        if (n < 0)
             return false;
-        }
         if (n == 0) {
-            ended = true;
             *kind = End;
             return true;
         }

@@ -68,6 +68,9 @@ public:
     bool Next(Kind* kind, std::string* bytes, int32* rows, int32* cols, std::string* error);
 
 private:
+    // One read of up to size bytes, again when a signal interrupts it; at
+    // the end of the file the reader has ended, on a fault *error says why.
+    ssize_t readBlock(char* block, size_t size, std::string* error);
     // Reads more into buffer; 0 at the end, -1 on an error (in *error).
     ssize_t fill(std::string* error);
     // The next line of an asciicast into *line; false at the end.
