@@ -206,8 +206,8 @@ void TavVT200::xterm_osc(const Command& cmd)
             if (extension != nullptr)
                 setClipboard(*extension, text, length);
             return;
-        case 4:   // palette: OSC 4 ; index ; spec ; index ; spec ...
-        case 10:  // foreground, then background and cursor: OSC 10 ; spec ; spec ...
+        case 4:   // palette: OSC 4 ; index ; colour ; index ; colour ...
+        case 10:  // foreground, then background and cursor: OSC 10 ; colour ; colour ...
         case 11:  // background, then cursor
         case 12:  // cursor
             if (extension != nullptr)
@@ -221,18 +221,18 @@ void TavVT200::xterm_osc(const Command& cmd)
 }
 
 // Each "?" asks for one colour, answered with the terminator the request
-// used, as xterm does: OSC 4 ; index ; rgb:... or OSC 1x ; rgb:...; a spec
+// used, as xterm does: OSC 4 ; index ; rgb:... or OSC 1x ; rgb:...; a value
 // that sets a colour is dropped, there being no operation for it.
 void TavVT200::xterm_colors(int32 number, const uchar* text, size_t length)
 {
     Fields fields(text, length);
-    Field first, spec;
+    Field first, colour;
     size_t answers = 0;
     int32 dynamic = number - 10;  // 0 foreground, 1 background, 2 cursor
     while (answers < MAX_COLOR_ANSWERS && fields.take(first)) {
         int32 which = 0, shown = 0;
         if (number == 4) {
-            if (!fields.take(spec))
+            if (!fields.take(colour))
                 break;
             // The palette's 256 colours only: xterm's numbers above it are
             // its special colours, which the host does not tell.
@@ -241,8 +241,8 @@ void TavVT200::xterm_colors(int32 number, const uchar* text, size_t length)
                 continue;
             shown = which;
         } else {
-            // Each spec belongs to the next dynamic colour.
-            spec = first;
+            // Each value belongs to the next dynamic colour.
+            colour = first;
             if (dynamic > 2)
                 break;
             which = TavTerminalExtension::COLOR_FOREGROUND + dynamic;
@@ -250,7 +250,7 @@ void TavVT200::xterm_colors(int32 number, const uchar* text, size_t length)
             dynamic++;
         }
         uint32 rgb = 0;
-        if (!spec.is("?") || !extension->GetColor(which, &rgb))
+        if (!colour.is("?") || !extension->GetColor(which, &rgb))
             continue;
         answers++;
         char body[32];

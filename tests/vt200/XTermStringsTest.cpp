@@ -223,7 +223,7 @@ const HostCase color_cases[] = {
     {"only a lone question mark", "\x1b]4;1;??\x07", "", allColors},
     {"setting dropped", "\x1b]4;1;rgb:12/34/56\x07", "", allColors},
     {"setting then asking", "\x1b]4;1;rgb:12/34/56;2;?\x07", sent("\x1b]4;2;rgb:1010/2020/3030\x07"), allColors},
-    {"index without spec", "\x1b]4;1\x07", "", allColors},
+    {"index without a colour", "\x1b]4;1\x07", "", allColors},
     {"foreground", "\x1b]10;?\x07", sent("\x1b]10;rgb:0000/0000/0000\x07"), someColors},
     {"background", "\x1b]11;?\x1b\\", sent("\x1b]11;rgb:ffff/ffff/ffff\x1b\\"), someColors},
     {"cursor not told", "\x1b]12;?\x07", "", someColors},
