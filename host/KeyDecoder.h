@@ -9,48 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/InterfaceDefs.h"
 #include "platform/SupportDefs.h"
 
 class BMessage;
-
-// Raw key codes of the platform's keyboard that the decoder produces.
-enum : int32 {
-    RAW_ESCAPE = 0x01,
-    RAW_F1 = 0x02,  // F1 to F12 are 0x02 to 0x0d
-    RAW_BACKSPACE = 0x1e,
-    RAW_INSERT = 0x1f,
-    RAW_HOME = 0x20,
-    RAW_PAGE_UP = 0x21,
-    RAW_PAD_SLASH = 0x23,
-    RAW_PAD_STAR = 0x24,
-    RAW_PAD_MINUS = 0x25,
-    RAW_TAB = 0x26,
-    RAW_DELETE = 0x34,
-    RAW_END = 0x35,
-    RAW_PAGE_DOWN = 0x36,
-    RAW_PAD_7 = 0x37,
-    RAW_PAD_8 = 0x38,
-    RAW_PAD_9 = 0x39,
-    RAW_PAD_PLUS = 0x3a,
-    RAW_ENTER = 0x47,
-    RAW_PAD_4 = 0x48,
-    RAW_PAD_5 = 0x49,
-    RAW_PAD_6 = 0x4a,
-    RAW_UP = 0x57,
-    RAW_PAD_1 = 0x58,
-    RAW_PAD_2 = 0x59,
-    RAW_PAD_3 = 0x5a,
-    RAW_PAD_ENTER = 0x5b,
-    RAW_SPACE = 0x5e,
-    RAW_LEFT = 0x61,
-    RAW_DOWN = 0x62,
-    RAW_RIGHT = 0x63,
-    RAW_PAD_0 = 0x64,
-    RAW_PAD_DOT = 0x65,
-    // Characters that no key of the US layout gives (typed through an input
-    // method, or on another layout): a code with no key-map entry.
-    RAW_NO_KEY = 0x80,
-};
 
 struct InputEvent {
     enum Kind { Key, MouseDown, MouseUp, MouseMoved, Wheel, Focus, Paste };

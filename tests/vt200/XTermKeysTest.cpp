@@ -19,57 +19,6 @@ using tavtest::VT200Driver;
 
 namespace {
 
-// Raw key codes of the platform's keyboard.
-enum : int32 {
-    RAW_NONE = 0x00,
-    RAW_ESCAPE = 0x01,
-    RAW_F1 = 0x02,
-    RAW_F4 = 0x05,
-    RAW_F5 = 0x06,
-    RAW_F6 = 0x07,
-    RAW_F10 = 0x0b,
-    RAW_F11 = 0x0c,
-    RAW_F12 = 0x0d,
-    RAW_PRINT = 0x0e,
-    RAW_SCROLL_LOCK = 0x0f,
-    RAW_PAUSE = 0x10,
-    RAW_BACKSPACE = 0x1e,
-    RAW_INSERT = 0x1f,
-    RAW_HOME = 0x20,
-    RAW_PAGE_UP = 0x21,
-    RAW_PAD_SLASH = 0x23,
-    RAW_PAD_STAR = 0x24,
-    RAW_PAD_MINUS = 0x25,
-    RAW_TAB = 0x26,
-    RAW_DELETE = 0x34,
-    RAW_END = 0x35,
-    RAW_PAGE_DOWN = 0x36,
-    RAW_PAD_7 = 0x37,
-    RAW_PAD_8 = 0x38,
-    RAW_PAD_9 = 0x39,
-    RAW_PAD_PLUS = 0x3a,
-    RAW_A = 0x3c,
-    RAW_ENTER = 0x47,
-    RAW_PAD_4 = 0x48,
-    RAW_PAD_5 = 0x49,
-    RAW_PAD_6 = 0x4a,
-    RAW_X = 0x4d,
-    RAW_UP = 0x57,
-    RAW_PAD_1 = 0x58,
-    RAW_PAD_2 = 0x59,
-    RAW_PAD_3 = 0x5a,
-    RAW_PAD_ENTER = 0x5b,
-    RAW_SPACE = 0x5e,
-    RAW_LEFT = 0x61,
-    RAW_DOWN = 0x62,
-    RAW_RIGHT = 0x63,
-    RAW_PAD_0 = 0x64,
-    RAW_PAD_DOT = 0x65,
-    RAW_SYS_REQ = 0x7e,
-    RAW_BREAK = 0x7f,
-    RAW_NO_KEY = 0x80,  // a character that no key of the layout gives
-};
-
 // Modifiers as the platform sets them, the side's bit with the generic one.
 const int32 SHIFT = B_SHIFT_KEY | B_LEFT_SHIFT_KEY;
 const int32 CONTROL = B_CONTROL_KEY | B_LEFT_CONTROL_KEY;
